@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/state.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The start-data file of the path puzzle: the form in which contest entries are
+// sent in. Plain ASCII, CR LF after every line, N + 11 lines.
+
+// The largest file the reader looks at; anything larger is refused unread.
+constexpr std::size_t MaxStartDataBytes = 1024 * 1024;
+
+// What a valid file decides: the board side, the start board over 1..N and the
+// car's start cell (0..26) and direction (1..5).
+struct StartData {
+    int32_t N = 4;
+    TLLArray Board{}; // cells outside 1..N are always 0
+    int32_t InitX = 2;
+    int32_t InitY = 3;
+    int32_t InitO = 3;
+    bool operator==(const StartData&) const = default;
+};
+
+// The lines the save writes, without line ends: N, one line per column of the
+// start board, the start cell (row counted from the bottom), the direction, the
+// path length and the fixed trailer.
+std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, int32_t InitX,
+                                        int32_t InitY, int32_t InitO, int32_t PC);
+
+// The bytes of the file: every line followed by CR LF, the last one too.
+std::string StartDataFileText(const std::vector<std::string>& lines);
+
+// Splits text into lines; CR LF, LF and CR alone each end a line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Result of reading a file: either a valid value, or a short Dutch message
+// naming the line and what is wrong ("Regel 1: de afmeting moet tussen 4 en 25
+// liggen."). Nothing is applied by the reader; the caller applies `data` only
+// when `ok`.
+struct StartDataReadResult {
+    bool ok = false;
+    StartData data;
+    std::string message;
+};
+
+// Parses and validates the whole file, given as its bytes. Text longer than
+// MaxStartDataBytes is refused at once, so a caller may read one byte past the
+// limit and pass that on without reading a large file whole.
+StartDataReadResult ReadStartData(std::string_view text);

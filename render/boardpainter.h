@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/state.h"
+#include "render/boardcanvas.h"
+
+#include <array>
+#include <string>
+
+// The colour table, indexed by K0..K8. Entries 6 and 7 keep their stored high
+// byte; a canvas ignores it.
+constexpr std::array<TColor, 9> My_Colors = {
+    0x00000000, // K0 black
+    0x00FFFFFF, // K1 white
+    0x000000FF, // K2 red
+    0x0000FFFF, // K3 yellow
+    0x00F169FD, // K4 purple: path cell 0, the car turns right
+    0x007E7FF9, // K5 light red: path cell 1, the car turns left
+    0x028888FF, // K6 pale red
+    0x02FF8888, // K7 pale blue
+    0x00808080, // K8 grey
+};
+
+// Where the painter writes the two status lines of the path puzzle, so it need
+// not know about widgets.
+class StatusLines {
+public:
+    virtual ~StatusLines() = default;
+    virtual void SetTekst(const std::string& text) = 0;
+    virtual void SetTekst1(const std::string& text) = 0;
+};
+
+// "Lengte pad: 7"
+std::string PathLengthText(int32_t PC);
+// "(2,2) : Orientatie 3": column, row counted from the bottom, orientation.
+std::string PathPositionText(int32_t x, int32_t y, int32_t o, int32_t N);
+
+// Draws the whole board for the current GameStatus. In the path statuses it
+// also sets both status lines (lines may be null).
+void PaintBoxPaint(const ProgramState& s, BoardCanvas& c, StatusLines* lines);
+// Draws game cell (XX, YY) of AGA[GC]: tile, visit dot and car.
+void PaintBoxPaintCel(const ProgramState& s, BoardCanvas& c, int32_t XX, int32_t YY);
+// Draws path cell (x, y) of the current board with its visit count.
+void DrawPathCell(const ProgramState& s, BoardCanvas& c, int32_t x, int32_t y);
+// The car bar in its lane: the path lane when GameStatus >= 20, else the game
+// lane; a black car (CarColor 0) stands at the far end of its cell. Draws no
+// bar for an orientation outside 1..4.
+void DrawCar(const ProgramState& s, BoardCanvas& c, int32_t NX, int32_t NY, int32_t CelSize,
+             int32_t Orientation, int32_t CarColor);

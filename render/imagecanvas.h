@@ -1,0 +1,37 @@
+#pragma once
+
+#include "render/boardcanvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+class Pictures;
+
+// Converts a $00BBGGRR colour; clDefault becomes `fallback`.
+QColor ToQColor(TColor c, const QColor& fallback);
+
+// Draws into the board's backing image. Coordinates are the board's logical
+// 600 x 600 pixels; the image may hold more device pixels per logical pixel.
+// It keeps one painter open on the image for its lifetime, so make one per
+// batch of drawing and let it go before the image is shown.
+class ImageCanvas : public BoardCanvas {
+public:
+    ImageCanvas(QImage& image, const Pictures& pictures, QColor background, QFont font);
+
+    void SetPenColor(TColor c) override;
+    void SetBrushColor(TColor c) override;
+    void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
+    void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
+    void Draw(int32_t X, int32_t Y, PictureRef picture) override;
+    void TextOut(int32_t X, int32_t Y, const std::string& text) override;
+
+private:
+    const Pictures& m_pictures;
+    QPainter m_painter;
+    QColor m_background;
+    QFont m_font;
+    QColor m_pen = Qt::black;
+    QColor m_brush = Qt::white;
+};
