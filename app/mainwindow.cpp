@@ -1,6 +1,585 @@
 #include "app/mainwindow.h"
 
-TF_Telm2012::TF_Telm2012(QWidget* parent) : QWidget(parent) {
+#include "app/aboutwindow.h"
+#include "app/orientation.h"
+#include "app/texts.h"
+#include "render/boardpainter.h"
+#include "render/paintbox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+// Calls `action` for a press of any mouse button on the watched widget.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// A canvas on the board's backing image that shows the board anew when done.
+class WindowCanvas : public ImageCanvas {
+public:
+    WindowCanvas(PaintBoxWidget* box, const Pictures& pictures, QColor background, QFont font)
+        : ImageCanvas(box->image(), pictures, background, std::move(font)), m_box(box) {}
+    ~WindowCanvas() override { m_box->update(); }
+
+private:
+    PaintBoxWidget* m_box;
+};
+
+class LabelLines : public StatusLines {
+public:
+    explicit LabelLines(QLabel* tekst, QLabel* tekst1) : m_tekst(tekst), m_tekst1(tekst1) {}
+    void SetTekst(const std::string& text) override {
+        m_tekst->setText(QString::fromStdString(text));
+    }
+    void SetTekst1(const std::string& text) override {
+        m_tekst1->setText(QString::fromStdString(text));
+    }
+
+private:
+    QLabel* m_tekst;
+    QLabel* m_tekst1;
+};
+
+QFrame* Panel(QWidget* parent, const QRect& geometry) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QPlainTextEdit* Memo(QWidget* parent, const QStringList& lines, Qt::ScrollBarPolicy vertical) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(vertical);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    memo->viewport()->setCursor(Qt::ArrowCursor);
+    memo->hide();
+    return memo;
+}
+
+void TabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+} // namespace
+
+void SetHint(QWidget* button, const QString& hint) {
+    QString tip = hint;
+    tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    button->setToolTip(tip);
+    QString name = hint;
+    name.replace(QStringLiteral("\r\n"), QString());
+    button->setAccessibleName(name.simplified());
+}
+
+TF_Telm2012::TF_Telm2012(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+    : QWidget(parent), m_state(std::make_unique<ProgramState>()), m_dialogs(std::move(dialogs)) {
+    if (!m_dialogs)
+        m_dialogs = std::make_unique<QtDialogs>(this);
+    const qreal dpr = qApp->devicePixelRatio();
+    m_pictures = std::make_unique<Pictures>(dpr);
     setWindowTitle(QStringLiteral("Telmaris Prijsvraag 2011 versie 1.3"));
+    setWindowIcon(m_pictures->icon(QStringLiteral("icon"), 150, 150));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    createControls();
+    connectHandlers();
+    FormCreate();
+    F_Telmaris = new TF_Telmaris(*m_pictures, this);
+    F_Telmaris->hide();
+}
+
+TF_Telm2012::~TF_Telm2012() = default;
+
+void TF_Telm2012::createControls() {
     setFixedSize(708, 626);
+    // Created in this order so that the text panels lie above the board.
+    PaintBox = new PaintBoxWidget(this, m_pictures->devicePixelRatio());
+    PaintBox->move(0, 0);
+    P_Right = Panel(this, QRect(600, 0, 108, 600));
+    createBoardArea();
+    createStatusBar();
+    createGamePanel();
+    createPathPanel();
+    createMainPanel();
+    Timer = new TickTimer(this);
+    Timer->setInterval(100);
+    TabOrder({P_Right, Memo_C2_P, P_Bottom, Memo_C3_G, Memo_C4_Save, P_C1});
+}
+
+void TF_Telm2012::createBoardArea() {
+    Memo_C4_Save = Memo(this, {QStringLiteral("Memo_Save")}, Qt::ScrollBarAsNeeded);
+    Memo_C4_Save->setGeometry(0, 0, 600, 600);
+    Memo_C3_G = Memo(this, GameRulesLines(), Qt::ScrollBarAsNeeded);
+    Memo_C3_G->setGeometry(0, 0, 600, 600);
+    Memo_C3_G->setAccessibleName(QStringLiteral("Spelregels Klemwagen"));
+    Memo_C2_P = Memo(this, PathRulesLines(), Qt::ScrollBarAsNeeded);
+    Memo_C2_P->setGeometry(0, 0, 600, 600);
+    Memo_C2_P->setAccessibleName(QStringLiteral("Uitleg Kronkelrit"));
+
+    P_C1 = Panel(this, QRect(0, 0, 600, 600));
+    P_C1->hide();
+    Sp_Telmaris = new QToolButton(P_C1);
+    Sp_Telmaris->setAutoRaise(true);
+    Sp_Telmaris->setGeometry(184, 16, 224, 113);
+    Sp_Telmaris->setIconSize(QSize(220, 109));
+    Sp_Telmaris->setIcon(m_pictures->icon(QStringLiteral("logo"), 220, 109));
+    Sp_Telmaris->setFocusPolicy(Qt::NoFocus);
+    SetHint(Sp_Telmaris, QStringLiteral("Over Telmaris"));
+    MemoH = Memo(P_C1, WelcomeLines(), Qt::ScrollBarAlwaysOn);
+    MemoH->setGeometry(22, 136, 552, 424);
+    MemoH->setAccessibleName(QStringLiteral("Welkom"));
+    MemoH->show();
+}
+
+void TF_Telm2012::createStatusBar() {
+    P_Bottom = Panel(this, QRect(0, 600, 708, 26));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setItalic(true);
+    font.setPixelSize(16);
+    L_Tekst = new QLabel(QStringLiteral("L_Tekst"), P_Bottom);
+    L_Tekst->setGeometry(4, 4, 700, 20);
+    L_Tekst->setFont(font);
+    // The position line is right-justified at the right end of the status bar;
+    // it is wide enough for the longest position text.
+    L_Tekst1 = new QLabel(QStringLiteral("L_Tekst1"), P_Bottom);
+    L_Tekst1->setGeometry(444, 4, 256, 20);
+    L_Tekst1->setFont(font);
+    L_Tekst1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTekst1Color(clDefault);
+}
+
+QToolButton* TF_Telm2012::pictureButton(QWidget* parent, const QString& picture, int x, int y,
+                                        int iconSize, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setGeometry(x, y, 40, 40);
+    b->setIconSize(QSize(iconSize, iconSize));
+    b->setIcon(m_pictures->icon(picture, iconSize, iconSize));
+    b->setFocusPolicy(Qt::NoFocus);
+    SetHint(b, hint);
+    return b;
+}
+
+QPushButton* TF_Telm2012::pushButton(QWidget* parent, const QString& caption, int x, int y) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(x, y, 80, 25);
+    return b;
+}
+
+void TF_Telm2012::createMainPanel() {
+    P_Main = Panel(P_Right, QRect(0, 0, 108, 600));
+    B_Welkom = pushButton(P_Main, QStringLiteral("Welkom"), 14, 8);
+    B_Naar_Pad = pushButton(P_Main, QStringLiteral("Naar Pad"), 14, 63);
+    B_Uitleg_Pad = pushButton(P_Main, QStringLiteral("Uitleg Pad"), 14, 99);
+    B_Naar_Spel = pushButton(P_Main, QStringLiteral("Naar Spel"), 14, 354);
+    B_Uitleg_Spel = pushButton(P_Main, QStringLiteral("Uitleg Spel"), 14, 395);
+    B_Exit = pushButton(P_Main, QStringLiteral("Exit"), 14, 568);
+    TabOrder({B_Naar_Spel, B_Welkom, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad, B_Exit});
+}
+
+void TF_Telm2012::createPathPanel() {
+    P_Path = Panel(P_Right, QRect(0, 0, 108, 600));
+    S_make_Pink = pictureButton(P_Path, QStringLiteral("pattern_pink"), 14, 8, 40,
+                                QStringLiteral("Gehele bord paars"));
+    S_make_Red = pictureButton(P_Path, QStringLiteral("pattern_red"), 54, 8, 40,
+                               QStringLiteral("Gehele bord rood"));
+    S_make_Random = pictureButton(P_Path, QStringLiteral("pattern_random"), 14, 48, 40,
+                                  QStringLiteral("Willekeurig Rood/Paars"));
+    S_make_Chess = pictureButton(P_Path, QStringLiteral("pattern_chess"), 54, 48, 40,
+                                 QStringLiteral("Schaakbord patroon"));
+    S_make_StripesH = pictureButton(P_Path, QStringLiteral("pattern_stripes_h"), 14, 88, 40,
+                                    QStringLiteral("Horizontale strepen"));
+    S_make_StripesV = pictureButton(P_Path, QStringLiteral("pattern_stripes_v"), 54, 88, 40,
+                                    QStringLiteral("Verticale strepen"));
+    S_Auto_Yellow_P = pictureButton(P_Path, QStringLiteral("car_yellow"), 14, 146, 32,
+                                    QStringLiteral("Verplaats de auto"));
+    S_Road_P = pictureButton(P_Path, QStringLiteral("road_sign"), 54, 146, 40,
+                             QStringLiteral("Wijzig de wegen"));
+    B_Step = pushButton(P_Path, QStringLiteral("Stap"), 14, 202);
+    B_Start = pushButton(P_Path, QStringLiteral("Start"), 14, 238);
+    B_Opnieuw_P = pushButton(P_Path, QStringLiteral("Opnieuw"), 14, 270);
+    B_Save = pushButton(P_Path, QStringLiteral("Bewaren"), 14, 318);
+    B_Load = pushButton(P_Path, QStringLiteral("Ophalen"), 14, 347);
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("Snelheid"), P_Path);
+    RadioGroup1->setGeometry(14, 379, 80, 80);
+    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    const QString speeds[] = {QStringLiteral("traag"), QStringLiteral("normaal"),
+                              QStringLiteral("snel")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(speeds[i], RadioGroup1);
+        r->setGeometry(8, 18 + 19 * i, 68, 19);
+        RadioGroup1Items->addButton(r, i);
+    }
+    RadioGroup1Items->button(1)->setChecked(true);
+
+    L_S_Size = new QLabel(QStringLiteral("Afmeting:"), P_Path);
+    L_S_Size->setGeometry(14, 475, 80, 16);
+    SpinEdit = new QSpinBox(P_Path);
+    SpinEdit->setGeometry(14, 499, 80, 23);
+    SpinEdit->setRange(4, 20);
+    SpinEdit->setValue(4);
+    SpinEdit->setAccessibleName(QStringLiteral("Afmeting"));
+    L_S_Size->setBuddy(SpinEdit);
+    B_HelpP = pushButton(P_Path, QStringLiteral("Help"), 14, 536);
+    B_Hoofdmenu1 = pushButton(P_Path, QStringLiteral("Hoofdmenu"), 14, 568);
+    TabOrder({B_Hoofdmenu1, RadioGroup1Items->button(1), B_HelpP, SpinEdit, B_Opnieuw_P, B_Save,
+              B_Load, B_Step, B_Start});
+}
+
+void TF_Telm2012::createGamePanel() {
+    P_Game = Panel(P_Right, QRect(0, 0, 108, 600));
+    S_Red = pictureButton(P_Game, QStringLiteral("btn_red"), 14, 8, 40,
+                          QStringLiteral("Speler Rood treft \r\nvoorbereidingen"));
+    S_Yellow = pictureButton(P_Game, QStringLiteral("btn_yellow"), 54, 8, 40,
+                             QStringLiteral("Speler Geel treft \r\nvoorbereidingen"));
+    S_Auto_Yellow = pictureButton(P_Game, QStringLiteral("car_yellow"), 14, 56, 32,
+                                  QStringLiteral("Verplaats de \r\nGele auto"));
+    S_Auto_Red = pictureButton(P_Game, QStringLiteral("car_red"), 14, 56, 32,
+                               QStringLiteral("Verplaats de \r\nRode auto"));
+    S_Road_G = pictureButton(P_Game, QStringLiteral("road_sign"), 54, 56, 40,
+                             QStringLiteral("wijzig de wegen"));
+    B_Spel = pushButton(P_Game, QStringLiteral("Start Spel"), 14, 120);
+    S_Straight = pictureButton(P_Game, QStringLiteral("sign_straight"), 14, 171, 40,
+                               QStringLiteral("Rechtuit"));
+    S_Curved = pictureButton(P_Game, QStringLiteral("sign_curved"), 54, 171, 40,
+                             QStringLiteral("Afslaan"));
+    S_Back = pictureButton(P_Game, QStringLiteral("arrow_back"), 14, 242, 40,
+                           QStringLiteral("Een zet terug"));
+    S_Forward = pictureButton(P_Game, QStringLiteral("arrow_forward"), 54, 242, 40,
+                              QStringLiteral("Een zet vooruit"));
+    B_Opnieuw_G = pushButton(P_Game, QStringLiteral("Opnieuw"), 14, 311);
+    B_Bezocht = pushButton(P_Game, QStringLiteral("Bezocht"), 14, 354);
+    L_S_Rood = new QLabel(QStringLiteral("Speler Rood"), P_Game);
+    L_S_Rood->setGeometry(14, 419, 90, 16);
+    QFont bold = font();
+    bold.setBold(true);
+    L_CRood = new QLabel(QStringLiteral("L_CRood"), P_Game);
+    L_CRood->setGeometry(14, 443, 90, 16);
+    L_CRood->setFont(bold);
+    L_S_Geel = new QLabel(QStringLiteral("Speler Geel"), P_Game);
+    L_S_Geel->setGeometry(14, 467, 90, 16);
+    L_CGeel = new QLabel(QStringLiteral("L_CGeel"), P_Game);
+    L_CGeel->setGeometry(14, 491, 90, 16);
+    L_CGeel->setFont(bold);
+    B_HelpG = pushButton(P_Game, QStringLiteral("Help"), 14, 536);
+    B_Hoofdmenu = pushButton(P_Game, QStringLiteral("Hoofdmenu"), 14, 568);
+    TabOrder({B_Spel, B_Hoofdmenu, B_HelpG, B_Opnieuw_G, B_Bezocht});
+}
+
+void TF_Telm2012::connectHandlers() {
+    PaintBox->onMouseDown = [this](int x, int y) { PaintBoxMouseDown(x, y); };
+    connect(Timer, &TickTimer::tick, this, &TF_Telm2012::TimerTimer);
+    connect(B_Welkom, &QPushButton::clicked, this, &TF_Telm2012::B_WelkomClick);
+    connect(B_Naar_Pad, &QPushButton::clicked, this, &TF_Telm2012::B_Naar_PadClick);
+    connect(B_Uitleg_Pad, &QPushButton::clicked, this, &TF_Telm2012::B_Uitleg_PadClick);
+    connect(B_Naar_Spel, &QPushButton::clicked, this, &TF_Telm2012::B_Naar_SpelClick);
+    connect(B_Uitleg_Spel, &QPushButton::clicked, this, &TF_Telm2012::B_Uitleg_SpelClick);
+    connect(B_Exit, &QPushButton::clicked, this, &TF_Telm2012::B_ExitClick);
+    connect(B_HelpG, &QPushButton::clicked, this, &TF_Telm2012::B_HelpGClick);
+    connect(B_HelpP, &QPushButton::clicked, this, &TF_Telm2012::B_HelpPClick);
+    connect(B_Hoofdmenu, &QPushButton::clicked, this, &TF_Telm2012::B_HoofdmenuClick);
+    connect(B_Hoofdmenu1, &QPushButton::clicked, this, &TF_Telm2012::B_HoofdmenuClick);
+    connect(Sp_Telmaris, &QToolButton::clicked, this, &TF_Telm2012::Sp_TelmarisClick);
+    MemoH->viewport()->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
+    P_C1->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
+    Memo_C3_G->viewport()->installEventFilter(
+        new ClickFilter(this, [this] { Memo_C3_GClick(); }));
+    Memo_C2_P->viewport()->installEventFilter(
+        new ClickFilter(this, [this] { Memo_C2_PClick(); }));
+    connectPathHandlers();
+    connectGameHandlers();
+}
+
+void TF_Telm2012::FormCreate() {
+    ProgramState& s = *m_state;
+    SetStartValues(s);
+    SpinEdit->setMaximum(LargeSize);
+    s.GameNSize = SpinEdit->value();
+    s.CelNSize = DisplaySize / s.GameNSize;
+    s.GameStatus = G20;
+    B_Opnieuw_PClick();
+    s.Game4Size = 4;
+    s.OldGameStatus = 0;
+    s.AGA[0] = StartSnapshot();
+    s.Cel4Size = DisplaySize / s.Game4Size;
+    s.GameStatus = G09;
+    B_Opnieuw_GClick();
+    m_random.seed(
+        static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+    s.Mode = 2;
+    s.GameStatus = G00;
+    MainMenu();
+    // What the window shows when it first appears: the main menu.
+    PaintBoxPaint();
+}
+
+std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
+    return std::make_unique<WindowCanvas>(PaintBox, *m_pictures, palette().color(QPalette::Window),
+                                          QApplication::font());
+}
+
+void TF_Telm2012::PaintBoxPaint() {
+    // A text view covers the whole board; the image keeps the board as it was
+    // for when the text closes again.
+    if (m_state->GameStatus >= G01 && m_state->GameStatus <= G05)
+        return;
+    LabelLines lines(L_Tekst, L_Tekst1);
+    ::PaintBoxPaint(*m_state, *boardCanvas(), &lines);
+}
+
+void TF_Telm2012::PaintBoxPaintCel(int32_t XX, int32_t YY) {
+    ::PaintBoxPaintCel(*m_state, *boardCanvas(), XX, YY);
+}
+
+void TF_Telm2012::DrawPathCell(int32_t x, int32_t y) {
+    ::DrawPathCell(*m_state, *boardCanvas(), x, y);
+}
+
+void TF_Telm2012::DrawCar(int32_t NX, int32_t NY, int32_t CelSize, int32_t Orientation,
+                          int32_t CarColor) {
+    ::DrawCar(*m_state, *boardCanvas(), NX, NY, CelSize, Orientation, CarColor);
+}
+
+void TF_Telm2012::setTekst(const std::string& text) {
+    L_Tekst->setText(QString::fromStdString(text));
+}
+
+void TF_Telm2012::setTekst1(const std::string& text) {
+    L_Tekst1->setText(QString::fromStdString(text));
+}
+
+void TF_Telm2012::setTekst1Color(TColor c) {
+    QPalette pal = L_Tekst1->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(c, Qt::black));
+    L_Tekst1->setPalette(pal);
+}
+
+void TF_Telm2012::MainMenu() {
+    L_Tekst->hide();
+    L_Tekst1->hide();
+    P_Main->show();
+    P_Game->hide();
+    Memo_C3_G->hide();
+    P_Path->hide();
+    Memo_C2_P->hide();
+    B_HelpP->setText(QStringLiteral("Help"));
+    B_HelpG->setText(QStringLiteral("Help"));
+    B_Uitleg_Spel->setText(QStringLiteral("Uitleg Spel"));
+    B_Uitleg_Pad->setText(QStringLiteral("Uitleg Pad"));
+}
+
+void TF_Telm2012::B_HoofdmenuClick() {
+    m_state->GameStatus = G00;
+    MainMenu();
+    PaintBoxPaint();
+}
+
+void TF_Telm2012::SearchPath() {
+    m_state->GameStatus = G21;
+    P_Main->hide();
+    L_Tekst->show();
+    L_Tekst1->show();
+    P_Game->hide();
+    P_Path->show();
+    B_Opnieuw_PClick();
+}
+
+void TF_Telm2012::PlayGame() {
+    m_state->GameStatus = G10;
+    P_Main->hide();
+    L_Tekst->show();
+    L_Tekst1->hide();
+    P_Game->show();
+    P_Path->hide();
+    B_Opnieuw_GClick();
+}
+
+void TF_Telm2012::B_WelkomClick() {
+    ProgramState& s = *m_state;
+    const bool open = s.GameStatus != G01;
+    if (!open) {
+        P_C1->hide();
+        s.GameStatus = G00;
+        B_Welkom->setText(QStringLiteral("Welkom"));
+    } else {
+        s.GameStatus = G01;
+        P_C1->show();
+        P_C1->raise();
+        B_Welkom->setText(QStringLiteral("Terug"));
+    }
+    for (QPushButton* b : {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad})
+        b->setEnabled(!open);
+    B_Uitleg_Spel->setText(QStringLiteral("Uitleg Spel"));
+    B_Uitleg_Pad->setText(QStringLiteral("Uitleg Pad"));
+    Memo_C3_G->hide();
+    Memo_C2_P->hide();
+}
+
+void TF_Telm2012::MemoHClick() { B_WelkomClick(); }
+
+void TF_Telm2012::B_Uitleg_SpelClick() {
+    ProgramState& s = *m_state;
+    if (s.GameStatus == G02) {
+        s.GameStatus = s.OldGameStatus;
+        P_C1->hide();
+        Memo_C2_P->hide();
+        Memo_C3_G->hide();
+        for (QPushButton* b : {B_Naar_Spel, B_Naar_Pad, B_Uitleg_Pad, B_Uitleg_Spel})
+            b->setEnabled(true);
+        B_Uitleg_Spel->setText(QStringLiteral("Uitleg Spel"));
+    } else {
+        s.OldGameStatus = s.GameStatus;
+        s.GameStatus = G02;
+        P_C1->hide();
+        Memo_C2_P->hide();
+        Memo_C3_G->show();
+        for (QPushButton* b : {B_Naar_Spel, B_Naar_Pad, B_Uitleg_Pad})
+            b->setEnabled(false);
+        B_Uitleg_Spel->setEnabled(true);
+        B_Uitleg_Spel->setText(QStringLiteral("Terug"));
+    }
+}
+
+void TF_Telm2012::B_Uitleg_PadClick() {
+    ProgramState& s = *m_state;
+    if (s.GameStatus == G03) {
+        s.GameStatus = s.OldGameStatus;
+        P_C1->hide();
+        Memo_C2_P->hide();
+        Memo_C3_G->hide();
+        for (QPushButton* b : {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad})
+            b->setEnabled(true);
+        B_Uitleg_Pad->setText(QStringLiteral("Uitleg Pad"));
+    } else {
+        P_C1->hide();
+        Memo_C3_G->hide();
+        for (QPushButton* b : {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad})
+            b->setEnabled(false);
+        B_Uitleg_Pad->setEnabled(true);
+        B_Uitleg_Pad->setText(QStringLiteral("Terug"));
+        Memo_C2_P->show();
+        s.OldGameStatus = s.GameStatus;
+        s.GameStatus = G03;
+    }
+}
+
+void TF_Telm2012::Memo_C3_GClick() {
+    if (m_state->GameStatus == G02)
+        B_Uitleg_SpelClick();
+    else
+        B_HelpGClick();
+}
+
+void TF_Telm2012::Memo_C2_PClick() {
+    if (m_state->GameStatus == G03)
+        B_Uitleg_PadClick();
+    else
+        B_HelpPClick();
+}
+
+void TF_Telm2012::B_HelpGClick() {
+    ProgramState& s = *m_state;
+    if (s.GameStatus == G04) {
+        Memo_C3_G->hide();
+        s.GameStatus = s.OldGameStatus;
+        B_HelpG->setText(QStringLiteral("Help"));
+    } else {
+        s.OldGameStatus = s.GameStatus;
+        s.GameStatus = G04;
+        Memo_C3_G->show();
+        B_HelpG->setText(QStringLiteral("Terug"));
+    }
+}
+
+void TF_Telm2012::B_HelpPClick() {
+    ProgramState& s = *m_state;
+    if (s.GameStatus == G05) {
+        Memo_C2_P->hide();
+        s.GameStatus = s.OldGameStatus;
+        B_HelpP->setText(QStringLiteral("Help"));
+    } else {
+        s.OldGameStatus = s.GameStatus;
+        s.GameStatus = G05;
+        Memo_C2_P->show();
+        B_HelpP->setText(QStringLiteral("Terug"));
+    }
+}
+
+void TF_Telm2012::closeHelp() {
+    if (m_state->GameStatus == G04)
+        B_HelpGClick();
+    else if (m_state->GameStatus == G05)
+        B_HelpPClick();
+}
+
+void TF_Telm2012::B_Naar_PadClick() { SearchPath(); }
+
+void TF_Telm2012::B_Naar_SpelClick() { PlayGame(); }
+
+void TF_Telm2012::B_ExitClick() { close(); }
+
+void TF_Telm2012::Sp_TelmarisClick() { F_Telmaris->exec(); }
+
+void TF_Telm2012::PaintBoxMouseDown(int XX, int YY) {
+    ProgramState& s = *m_state;
+    const int32_t status = s.GameStatus;
+    const int32_t S = status >= G20 ? s.CelNSize : s.Cel4Size;
+    const int32_t I = XX / S + 1;
+    const int32_t J = YY / S + 1;
+    const int32_t PX = XX % S;
+    const int32_t PY = YY % S;
+    if (status == G00) {
+        if (YY <= 300)
+            SearchPath();
+        else
+            PlayGame();
+    } else if (status >= G10 && status <= G14) {
+        GameSetupMouseDown(I, J, PX, PY);
+    } else if (status >= G21 && status <= G24) {
+        PathMouseDown(I, J, PX, PY);
+    }
+    // A press on the game board shows its result by repainting the pressed cell.
+    if (s.GameStatus < G19 && s.GameStatus >= G10)
+        PaintBoxPaintCel(XX / s.Cel4Size + 1, YY / s.Cel4Size + 1);
 }

@@ -1,9 +1,221 @@
 #pragma once
 
+#include "app/dialogs.h"
+#include "app/state.h"
+#include "app/ticktimer.h"
+#include "render/imagecanvas.h"
+#include "render/pictures.h"
+
 #include <QWidget>
 
+#include <memory>
+#include <random>
+
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+class PaintBoxWidget;
+class TF_Telmaris;
+
+// The main window. Every handler is a method named after its control and
+// event; the definitions are split by screen: app/mainwindow.cpp (layout,
+// start-up, screens, board presses), path/pathhandlers.cpp (the path puzzle)
+// and game/gamehandlers.cpp (the two-player game).
 class TF_Telm2012 : public QWidget {
     Q_OBJECT
 public:
-    explicit TF_Telm2012(QWidget* parent = nullptr);
+    // `dialogs` answers the modal questions; null means the real Qt dialogs.
+    explicit TF_Telm2012(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    ~TF_Telm2012() override;
+
+    ProgramState& state() { return *m_state; }
+    bool visitedViewShown() const { return m_visitedReturnStatus >= 0; }
+    const ProgramState& state() const { return *m_state; }
+    Dialogs& dialogs() { return *m_dialogs; }
+    const Pictures& pictures() const { return *m_pictures; }
+
+    // Controls, by the names the handlers use.
+    QFrame* P_Right = nullptr;
+    QFrame* P_Bottom = nullptr;
+    QFrame* P_Main = nullptr;
+    QFrame* P_Path = nullptr;
+    QFrame* P_Game = nullptr;
+    QFrame* P_C1 = nullptr;
+    PaintBoxWidget* PaintBox = nullptr;
+    QPlainTextEdit* Memo_C2_P = nullptr;
+    QPlainTextEdit* Memo_C3_G = nullptr;
+    QPlainTextEdit* Memo_C4_Save = nullptr;
+    QPlainTextEdit* MemoH = nullptr;
+    QToolButton* Sp_Telmaris = nullptr;
+    QLabel* L_Tekst = nullptr;
+    QLabel* L_Tekst1 = nullptr;
+    TickTimer* Timer = nullptr;
+
+    // Main menu panel.
+    QPushButton* B_Welkom = nullptr;
+    QPushButton* B_Naar_Pad = nullptr;
+    QPushButton* B_Uitleg_Pad = nullptr;
+    QPushButton* B_Naar_Spel = nullptr;
+    QPushButton* B_Uitleg_Spel = nullptr;
+    QPushButton* B_Exit = nullptr;
+
+    // Path panel.
+    QToolButton* S_make_Pink = nullptr;
+    QToolButton* S_make_Red = nullptr;
+    QToolButton* S_make_Random = nullptr;
+    QToolButton* S_make_Chess = nullptr;
+    QToolButton* S_make_StripesH = nullptr;
+    QToolButton* S_make_StripesV = nullptr;
+    QToolButton* S_Auto_Yellow_P = nullptr;
+    QToolButton* S_Road_P = nullptr;
+    QPushButton* B_Step = nullptr;
+    QPushButton* B_Start = nullptr;
+    QPushButton* B_Opnieuw_P = nullptr;
+    QPushButton* B_Save = nullptr;
+    QPushButton* B_Load = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QButtonGroup* RadioGroup1Items = nullptr;
+    QLabel* L_S_Size = nullptr;
+    QSpinBox* SpinEdit = nullptr;
+    QPushButton* B_HelpP = nullptr;
+    QPushButton* B_Hoofdmenu1 = nullptr;
+
+    // Game panel.
+    QToolButton* S_Red = nullptr;
+    QToolButton* S_Yellow = nullptr;
+    QToolButton* S_Auto_Yellow = nullptr;
+    QToolButton* S_Auto_Red = nullptr;
+    QToolButton* S_Road_G = nullptr;
+    QPushButton* B_Spel = nullptr;
+    QToolButton* S_Straight = nullptr;
+    QToolButton* S_Curved = nullptr;
+    QToolButton* S_Back = nullptr;
+    QToolButton* S_Forward = nullptr;
+    QPushButton* B_Opnieuw_G = nullptr;
+    QPushButton* B_Bezocht = nullptr;
+    QLabel* L_S_Rood = nullptr;
+    QLabel* L_CRood = nullptr;
+    QLabel* L_S_Geel = nullptr;
+    QLabel* L_CGeel = nullptr;
+    QPushButton* B_HelpG = nullptr;
+    QPushButton* B_Hoofdmenu = nullptr;
+
+    TF_Telmaris* F_Telmaris = nullptr;
+
+    // Screens and navigation (app/mainwindow.cpp).
+    void FormCreate();
+    void MainMenu();
+    void SearchPath();
+    void PlayGame();
+    void B_WelkomClick();
+    void MemoHClick();
+    void B_Uitleg_SpelClick();
+    void B_Uitleg_PadClick();
+    void Memo_C3_GClick();
+    void Memo_C2_PClick();
+    void B_HelpGClick();
+    void B_HelpPClick();
+    void B_Naar_PadClick();
+    void B_Naar_SpelClick();
+    void B_HoofdmenuClick();
+    void B_ExitClick();
+    void Sp_TelmarisClick();
+    void PaintBoxMouseDown(int XX, int YY);
+
+    // Board drawing (app/mainwindow.cpp).
+    void PaintBoxPaint();                      // whole board for the current status
+    void PaintBoxPaintCel(int32_t XX, int32_t YY); // one game cell
+    void DrawPathCell(int32_t x, int32_t y);
+    void DrawCar(int32_t NX, int32_t NY, int32_t CelSize, int32_t Orientation, int32_t CarColor);
+    // A canvas on the board's backing image; the board is shown anew once it
+    // goes out of scope. Keep it short-lived: one per drawing step.
+    std::unique_ptr<BoardCanvas> boardCanvas();
+
+    // Path puzzle (path/pathhandlers.cpp).
+    void TimerTimer();
+    void B_StepClick();
+    void B_StartClick();
+    void RadioGroup1Click();
+    void SpinEditChange();
+    void B_Opnieuw_PClick();
+    void S_Auto_Yellow_PClick();
+    void S_Road_PClick();
+    void S_make_PinkClick();
+    void S_make_RedClick();
+    void S_make_RandomClick();
+    void S_make_ChessClick();
+    void S_make_StripesHClick();
+    void S_make_StripesVClick();
+    void B_SaveClick();
+    void B_LoadClick();
+    void PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
+    QString startDataFilter() const;
+
+    // Two-player game (game/gamehandlers.cpp).
+    void S_RedClick();
+    void S_YellowClick();
+    void S_Auto_RedClick();
+    void S_Auto_YellowClick();
+    void S_Road_GClick();
+    void B_SpelClick();
+    void B_Opnieuw_GClick();
+    void S_StraightClick();
+    void S_CurvedClick();
+    void GameStep();
+    void S_BackClick();
+    void S_ForwardClick();
+    void B_BezochtClick();
+    void GameSetupMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
+
+private:
+    void createControls();
+    void createMainPanel();
+    void createPathPanel();
+    void createGamePanel();
+    void createBoardArea();
+    void createStatusBar();
+    void connectHandlers();
+    void connectPathHandlers();
+    void connectGameHandlers();
+    // A puzzle's buttons act on the puzzle itself: pressing one while its help
+    // text is shown first closes the help, so the user sees what the press did.
+    void closeHelp();
+    template <class Button, class Signal>
+    void connectPanelButton(Button* button, Signal signal, void (TF_Telm2012::*handler)()) {
+        connect(button, signal, this, [this, handler] {
+            closeHelp();
+            (this->*handler)();
+        });
+    }
+    QToolButton* pictureButton(QWidget* parent, const QString& picture, int x, int y, int iconSize,
+                               const QString& hint);
+    QPushButton* pushButton(QWidget* parent, const QString& caption, int x, int y);
+    // Sets the status-bar text colour of L_Tekst1 (clDefault means the normal colour).
+    void setTekst1Color(TColor c);
+    void setTekst(const std::string& text);
+    void setTekst1(const std::string& text);
+    // The game's display steps that recur in several handlers.
+    void showTurn();
+    void showCounts();
+    void highlightHalf(int32_t color);
+    void leaveVisitedViewForStep();
+    void stepThroughHistory(int32_t delta);
+
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<Pictures> m_pictures;
+    // The game status the visited view returns to, or -1 while it is not shown.
+    // It is kept apart from OldGameStatus, which the help texts also use.
+    int32_t m_visitedReturnStatus = -1;
+    std::mt19937 m_random;
 };
+
+// Sets a picture button's hint: the tool tip (a "\r\n" in it breaks the line)
+// and, on one line, the name a screen reader gives it.
+void SetHint(QWidget* button, const QString& hint);

@@ -1,5 +1,6 @@
 #include "render/imagecanvas.h"
 
+#include "app/state.h"
 #include "render/pictures.h"
 
 #include <QFontMetrics>

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-PaintBox::PaintBox(QWidget* parent, qreal devicePixelRatio) : QWidget(parent) {
+PaintBoxWidget::PaintBoxWidget(QWidget* parent, qreal devicePixelRatio) : QWidget(parent) {
     const int side = int(std::lround(DisplaySize * devicePixelRatio));
     m_image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(devicePixelRatio);
@@ -16,14 +16,14 @@ PaintBox::PaintBox(QWidget* parent, qreal devicePixelRatio) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PaintBox::paintEvent(QPaintEvent* event) {
+void PaintBoxWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
     p.drawImage(r, m_image, QRectF(r.topLeft() * m_image.devicePixelRatio(),
                                    r.size() * m_image.devicePixelRatio()));
 }
 
-void PaintBox::mousePressEvent(QMouseEvent* event) {
+void PaintBoxWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (onMouseDown && pos.x() >= 0 && pos.y() >= 0 && pos.x() < DisplaySize &&
         pos.y() < DisplaySize)

@@ -8,10 +8,10 @@
 // The board area: a 600 x 600 widget that only copies its backing image to the
 // screen. All drawing goes into the image (through an ImageCanvas) followed by
 // update(), so what was drawn survives every expose, exactly as drawn.
-class PaintBox : public QWidget {
+class PaintBoxWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit PaintBox(QWidget* parent = nullptr, qreal devicePixelRatio = 1.0);
+    explicit PaintBoxWidget(QWidget* parent = nullptr, qreal devicePixelRatio = 1.0);
 
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }

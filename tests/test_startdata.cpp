@@ -400,6 +400,9 @@ void TestStartData::refuses_data() {
     QTest::addRow("N 99999999999") << Join(WithLine(1, "99999999999")) << sideRange;
     // 2^32 + 4 would read as 4 if it wrapped.
     QTest::addRow("N 4294967300") << Join(WithLine(1, "4294967300")) << sideRange;
+    // 2^64 + 4 would read as 4 if 64-bit arithmetic wrapped.
+    QTest::addRow("N 2^64 + 4") << Join(WithLine(1, "18446744073709551620")) << sideRange;
+    QTest::addRow("N with 40 digits") << Join(WithLine(1, std::string(40, '9'))) << sideRange;
 
     QTest::addRow("column short")
         << Join(WithLine(3, "001")) << QByteArray("Regel 3: een kolom van het bord moet 4 cijfers");
@@ -443,6 +446,8 @@ void TestStartData::refuses_data() {
     // 2^32 + 2 and 2^32 + 4 would land on the board if they wrapped.
     QTest::addRow("start X wraps to 2") << Join(WithLine(6, "(4294967298,1)")) << startRange;
     QTest::addRow("start row wraps to 4") << Join(WithLine(6, "(1,4294967300)")) << startRange;
+    QTest::addRow("start X 2^64 + 2")
+        << Join(WithLine(6, "(18446744073709551618,1)")) << startRange;
     QTest::addRow("start row lowest 32-bit")
         << Join(WithLine(6, "(1,-2147483648)")) << startRange;
     QTest::addRow("start row highest 32-bit")
@@ -463,6 +468,8 @@ void TestStartData::refuses_data() {
     QTest::addRow("direction 35") << Join(WithLine(7, "35 Startrichting auto")) << direction;
     QTest::addRow("direction huge") << Join(WithLine(7, "99999999999")) << direction;
     QTest::addRow("direction wraps to 3") << Join(WithLine(7, "4294967299")) << direction;
+    QTest::addRow("direction 2^64 + 3")
+        << Join(WithLine(7, "18446744073709551619 Startrichting auto")) << direction;
     QTest::addRow("N 7, direction line missing")
         << Join(Head(StartDataLines(7, TLLArray{}, 2, 3, 3, 0), 9)) << QByteArray("Regel 10: ");
 }

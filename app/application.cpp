@@ -1,0 +1,39 @@
+#include "app/application.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <exception>
+
+TelmarisApplication::TelmarisApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Telmaris Prijsvraag"));
+    setApplicationVersion(QStringLiteral("1.3"));
+    setDesktopFileName(QStringLiteral("example.telmaris.Prijsvraag"));
+}
+
+bool TelmarisApplication::notify(QObject* receiver, QEvent* event) {
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Er is een onbekende fout opgetreden.");
+    }
+    QMessageBox::warning(activeWindow(), QStringLiteral("Telmaris Prijsvraag"), message);
+    return false;
+}
+
+bool TelmarisApplication::InstallDutchTranslation(QCoreApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_nl"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    return true;
+}

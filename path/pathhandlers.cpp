@@ -1,0 +1,335 @@
+// The path puzzle's handlers: the run on the timer, the restore, the size
+// change, the set-up buttons and patterns, presses on the path board, and
+// saving and loading the start data.
+#include "app/mainwindow.h"
+
+#include "app/orientation.h"
+#include "path/pathstep.h"
+#include "path/startdata.h"
+#include "render/boardpainter.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <chrono>
+
+namespace {
+
+QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+void TF_Telm2012::connectPathHandlers() {
+    connectPanelButton(B_Step, &QPushButton::clicked, &TF_Telm2012::B_StepClick);
+    connectPanelButton(B_Start, &QPushButton::clicked, &TF_Telm2012::B_StartClick);
+    connectPanelButton(B_Opnieuw_P, &QPushButton::clicked, &TF_Telm2012::B_Opnieuw_PClick);
+    connectPanelButton(B_Save, &QPushButton::clicked, &TF_Telm2012::B_SaveClick);
+    connectPanelButton(B_Load, &QPushButton::clicked, &TF_Telm2012::B_LoadClick);
+    connectPanelButton(RadioGroup1Items, &QButtonGroup::idClicked, &TF_Telm2012::RadioGroup1Click);
+    connectPanelButton(SpinEdit, &QSpinBox::valueChanged, &TF_Telm2012::SpinEditChange);
+    connectPanelButton(S_Auto_Yellow_P, &QToolButton::clicked, &TF_Telm2012::S_Auto_Yellow_PClick);
+    connectPanelButton(S_Road_P, &QToolButton::clicked, &TF_Telm2012::S_Road_PClick);
+    connectPanelButton(S_make_Pink, &QToolButton::clicked, &TF_Telm2012::S_make_PinkClick);
+    connectPanelButton(S_make_Red, &QToolButton::clicked, &TF_Telm2012::S_make_RedClick);
+    connectPanelButton(S_make_Random, &QToolButton::clicked, &TF_Telm2012::S_make_RandomClick);
+    connectPanelButton(S_make_Chess, &QToolButton::clicked, &TF_Telm2012::S_make_ChessClick);
+    connectPanelButton(S_make_StripesH, &QToolButton::clicked, &TF_Telm2012::S_make_StripesHClick);
+    connectPanelButton(S_make_StripesV, &QToolButton::clicked, &TF_Telm2012::S_make_StripesVClick);
+}
+
+void TF_Telm2012::TimerTimer() {
+    ProgramState& s = *m_state;
+    if (s.GameStatus < G20) {
+        // Ends the game set-up's highlight of a half.
+        Timer->setEnabled(false);
+        Timer->setInterval(300);
+        PaintBoxPaint();
+        return;
+    }
+    const int32_t N = s.GameNSize;
+    if (PathStep(s) == StepResult::Moved) {
+        DrawPathCell(s.OldX, s.OldY);
+        DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+        const bool right = s.PixellArray[s.NewX][s.NewY] == 0;
+        setTekst(PathLengthText(s.PC) + (right ? " en nu naar rechts" : " en nu naar links"));
+        setTekst1(PathPositionText(s.NewX, s.NewY, s.NewO, N));
+        return;
+    }
+    setTekst(PathLengthText(s.PC) + " De auto is aan de rand van het speelbord gekomen");
+    DrawPathCell(s.OldX, s.OldY);
+    DrawCar(s.OldX, s.OldY, s.CelNSize, s.NewO, S_Zwart);
+    setTekst1Color(My_Colors[K2]);
+    B_Step->setEnabled(false);
+    B_Start->setEnabled(false);
+    B_Start->setText(QStringLiteral("Start"));
+    Timer->setEnabled(false);
+    setTekst1(PathPositionText(s.NewX, s.NewY, s.NewO, N));
+}
+
+namespace {
+
+// The eight set-up buttons in the order in which they are shown and hidden.
+template <class W> void SetUpButtonsVisible(W& w, bool visible) {
+    for (QToolButton* b : {w.S_Auto_Yellow_P, w.S_Road_P, w.S_make_Pink, w.S_make_Red,
+                           w.S_make_Random, w.S_make_Chess, w.S_make_StripesH, w.S_make_StripesV})
+        b->setVisible(visible);
+}
+
+// The common first part of Step and Start: the first of them since the last
+// restore hides the set-up buttons and puts the car on its start.
+void PrepareStart(TF_Telm2012& w) {
+    ProgramState& s = w.state();
+    s.GameStatus = G23;
+    if (!w.S_Auto_Yellow_P->isHidden()) {
+        SetUpButtonsVisible(w, false);
+        s.OldX = s.NewX = s.InitX;
+        s.OldY = s.NewY = s.InitY;
+        s.OldO = s.NewO = s.InitO;
+    }
+}
+
+} // namespace
+
+void TF_Telm2012::B_StepClick() {
+    PrepareStart(*this);
+    TimerTimer();
+}
+
+void TF_Telm2012::B_StartClick() {
+    PrepareStart(*this);
+    if (B_Start->text() == QStringLiteral("Stop")) {
+        Timer->setEnabled(false);
+        B_Start->setText(QStringLiteral("Start"));
+    } else {
+        Timer->setEnabled(true);
+        setTekst1Color(clDefault);
+        B_Step->setEnabled(true);
+        B_Start->setText(QStringLiteral("Stop"));
+    }
+}
+
+void TF_Telm2012::RadioGroup1Click() {
+    switch (RadioGroup1Items->checkedId()) {
+    case 0: Timer->setInterval(1000); break;
+    case 1: Timer->setInterval(100); break;
+    default: Timer->setInterval(10); break;
+    }
+}
+
+void TF_Telm2012::B_Opnieuw_PClick() {
+    ProgramState& s = *m_state;
+    s.GameStatus = G21;
+    SetUpButtonsVisible(*this, true);
+    Timer->setEnabled(false);
+    s.PC = 0;
+    s.GameNSize = SpinEdit->value();
+    // The border ring 0..N + 1 is restored too: a car that starts on it (placed
+    // on a larger board) flips its cell, and the next restore must undo that.
+    const int32_t N = s.GameNSize;
+    for (int32_t x = 0; x <= N + 1; ++x) {
+        for (int32_t y = 0; y <= N + 1; ++y) {
+            s.PixellArray[x][y] = s.InitPixellArray[x][y];
+            s.BezoekCountArray[x][y] = 0;
+        }
+    }
+    s.OldX = s.NewX = s.InitX;
+    s.OldY = s.NewY = s.InitY;
+    s.OldO = s.NewO = s.InitO;
+    PaintBoxPaint();
+    setTekst(PathLengthText(s.PC));
+    setTekst1(PathPositionText(s.OldX, s.OldY, s.OldO, N));
+    setTekst1Color(clDefault);
+    B_Step->setEnabled(true);
+    B_Start->setEnabled(true);
+}
+
+void TF_Telm2012::SpinEditChange() {
+    ProgramState& s = *m_state;
+    s.GameNSize = SpinEdit->value();
+    s.CelNSize = DisplaySize / s.GameNSize;
+    {
+        auto c = boardCanvas();
+        c->SetPenColor(clSilver);
+        c->SetBrushColor(clSilver);
+        c->Rectangle(0, 0, DisplaySize, DisplaySize);
+    }
+    B_Opnieuw_PClick();
+    Timer->setEnabled(false);
+}
+
+void TF_Telm2012::S_Auto_Yellow_PClick() { m_state->GameStatus = G22; }
+
+void TF_Telm2012::S_Road_PClick() {
+    if (m_state->GameStatus < G23)
+        m_state->GameStatus = G21;
+}
+
+namespace {
+
+// Fills the start board over 0..25 with a pattern and restores the start.
+template <class F> void LayPattern(TF_Telm2012& w, F value) {
+    ProgramState& s = w.state();
+    w.Timer->setEnabled(false);
+    s.PC = 0;
+    for (int32_t i = 0; i <= LargeSize; ++i)
+        for (int32_t j = 0; j <= LargeSize; ++j)
+            s.InitPixellArray[i][j] = value(i, j);
+    w.B_Opnieuw_PClick();
+}
+
+} // namespace
+
+void TF_Telm2012::S_make_PinkClick() {
+    LayPattern(*this, [](int32_t, int32_t) { return 0; });
+}
+
+void TF_Telm2012::S_make_RedClick() {
+    LayPattern(*this, [](int32_t, int32_t) { return 1; });
+}
+
+void TF_Telm2012::S_make_RandomClick() {
+    m_random.seed(
+        static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+    LayPattern(*this, [this](int32_t, int32_t) { return int32_t(m_random() & 1u); });
+}
+
+void TF_Telm2012::S_make_ChessClick() {
+    const int32_t phase = m_state->Chess;
+    LayPattern(*this, [phase](int32_t i, int32_t j) { return (i + j + phase) % 2; });
+    m_state->Chess += 1;
+}
+
+void TF_Telm2012::S_make_StripesHClick() {
+    const int32_t phase = m_state->StripesH;
+    LayPattern(*this, [phase](int32_t, int32_t j) { return (j + phase) % 2; });
+    m_state->StripesH += 1;
+}
+
+void TF_Telm2012::S_make_StripesVClick() {
+    const int32_t phase = m_state->StripesV;
+    LayPattern(*this, [phase](int32_t i, int32_t) { return (i + phase) % 2; });
+    m_state->StripesV += 1;
+}
+
+void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
+    ProgramState& s = *m_state;
+    const int32_t N = s.GameNSize;
+    if (s.GameStatus == G24) {
+        B_Opnieuw_PClick();
+        return;
+    }
+    // The strip beside a board whose side does not divide 600 is no cell.
+    if (I > N || J > N)
+        return;
+    switch (s.GameStatus) {
+    case G21:
+        s.PixellArray[I][J] = (s.PixellArray[I][J] + 1) % s.Mode;
+        s.InitPixellArray[I][J] = (s.InitPixellArray[I][J] + 1) % s.Mode;
+        DrawPathCell(I, J);
+        if (I == s.InitX && J == s.InitY)
+            DrawCar(s.InitX, s.InitY, s.CelNSize, s.InitO, S_Geel);
+        break;
+    case G22: {
+        // A press exactly on a diagonal names no direction; the car keeps its own.
+        const int32_t o = GetOrientation(PX, PY, s.CelNSize, s.CelNSize, 2);
+        if (o != 5)
+            s.InitO = o;
+        if (s.InitX >= 1 && s.InitX <= N && s.InitY >= 1 && s.InitY <= N)
+            DrawPathCell(s.InitX, s.InitY);
+        s.InitX = I;
+        s.InitY = J;
+        DrawPathCell(s.InitX, s.InitY);
+        DrawCar(s.InitX, s.InitY, s.CelNSize, s.InitO, S_Geel);
+        setTekst(PathLengthText(s.PC));
+        setTekst1(PathPositionText(s.InitX, s.InitY, s.InitO, N));
+        s.OldX = s.NewX = s.InitX;
+        s.OldY = s.NewY = s.InitY;
+        s.OldO = s.NewO = s.InitO;
+        break;
+    }
+    case G23:
+        s.PixellArray[I][J] = (s.PixellArray[I][J] + 1) % s.Mode;
+        DrawPathCell(I, J);
+        if (I == s.NewX && J == s.NewY)
+            DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+        break;
+    default: break;
+    }
+}
+
+QString TF_Telm2012::startDataFilter() const {
+    const QString n = QString::number(m_state->GameNSize);
+    return QStringLiteral("TelmarisAuto ") + n + QStringLiteral("|T2012auto") + n +
+           QStringLiteral(".txt|TelmarisAuto|T2012auto*.txt|platte tekst|*.txt|elk bestand|*.*");
+}
+
+void TF_Telm2012::B_SaveClick() {
+    const ProgramState& s = *m_state;
+    const QString proposed = QStringLiteral("T2012auto%1.txt").arg(s.GameNSize);
+    const QString path = m_dialogs->chooseSaveFile(startDataFilter(), proposed);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        !m_dialogs->askOkCancel(QStringLiteral("Wilt u het bestand ") + path +
+                                QStringLiteral(" overschrijven?")))
+        return;
+    const std::vector<std::string> lines =
+        StartDataLines(s.GameNSize, s.InitPixellArray, s.InitX, s.InitY, s.InitO, s.PC);
+    QStringList shown;
+    for (const std::string& line : lines)
+        shown << FromStd(line);
+    Memo_C4_Save->setPlainText(shown.join(QLatin1Char('\n')));
+    const std::string bytes = StartDataFileText(lines);
+    // Written to a temporary file and renamed, so a failed save never leaves a
+    // half-written or emptied entry behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit()) {
+        m_dialogs->showError(QStringLiteral("Het bestand ") + path +
+                             QStringLiteral(" kan niet worden geschreven: ") + file.errorString());
+    }
+}
+
+void TF_Telm2012::B_LoadClick() {
+    const QString path = m_dialogs->chooseOpenFile(startDataFilter());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_dialogs->showError(QStringLiteral("Het bestand ") + path +
+                             QStringLiteral(" kan niet worden gelezen: ") + file.errorString());
+        return;
+    }
+    // One byte past the limit is enough for the reader to refuse a large file.
+    const QByteArray bytes = file.read(qint64(MaxStartDataBytes) + 1);
+    const StartDataReadResult r =
+        ReadStartData(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!r.ok) {
+        m_dialogs->showError(QStringLiteral("Het bestand ") + path +
+                             QStringLiteral(" bevat geen geldige startgegevens.\n") +
+                             FromStd(r.message));
+        return;
+    }
+    ProgramState& s = *m_state;
+    const QByteArray shown = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    Memo_C4_Save->setPlainText(QString::fromLatin1(shown));
+    s.GameNSize = r.data.N;
+    SpinEdit->setValue(r.data.N); // runs the size change when N differs
+    s.InitPixellArray = r.data.Board;
+    s.PixellArray = r.data.Board;
+    s.InitX = r.data.InitX;
+    s.InitY = r.data.InitY;
+    s.InitO = r.data.InitO;
+    s.CelNSize = DisplaySize / s.GameNSize;
+    Timer->setEnabled(false);
+    s.PC = 0;
+    B_Opnieuw_PClick();
+}
