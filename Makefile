@@ -32,4 +32,30 @@ test-asan: deps
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+
+# `make fuzz SECONDS=n`: builds the start-data fuzzer with clang in its own
+# folder and runs it on a scratch copy of fuzz/corpus, so that the committed
+# corpus only changes by hand. Failing inputs land in $(BUILD_FUZZ)/crashes.
+BUILD_FUZZ ?= build-fuzz
+SECONDS    ?= 60
+
+fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DTELMARIS_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_startdata
+	mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/crashes
+	cp fuzz/corpus/* $(BUILD_FUZZ)/corpus/
+	$(BUILD_FUZZ)/fuzz/fuzz_startdata -max_total_time=$(SECONDS) -print_final_stats=1 \
+	    -dict=fuzz/startdata.dict -artifact_prefix=$(BUILD_FUZZ)/crashes/ $(BUILD_FUZZ)/corpus
+
+# `make package`: the Debian package of the program, built with CPack.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+.PHONY: fuzz package
+
+.PHONY: screens
+# Paints real states and a contact sheet of the pictures into $(BUILD)/screens/.
+screens: build
+	cmake --build $(BUILD) --target screens
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/screens $(BUILD)/screens

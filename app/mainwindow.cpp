@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -44,15 +46,54 @@ private:
     std::function<void()> m_action;
 };
 
-// A canvas on the board's backing image that shows the board anew when done.
+// A canvas on the board's backing image that shows what it drew when done.
+// It asks the screen for the part it drew on only, so that a step of the car
+// (one cell and the car) does not copy the whole board to the screen.
 class WindowCanvas : public ImageCanvas {
 public:
     WindowCanvas(PaintBoxWidget* box, const Pictures& pictures, QColor background, QFont font)
-        : ImageCanvas(box->image(), pictures, background, std::move(font)), m_box(box) {}
-    ~WindowCanvas() override { m_box->update(); }
+        : ImageCanvas(box->image(), pictures, background, font), m_box(box), m_metrics(font) {}
+    ~WindowCanvas() override {
+        if (!m_dirty.isEmpty())
+            m_box->update(m_dirty);
+    }
+
+    void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        markBox(X1, Y1, X2, Y2);
+        ImageCanvas::Rectangle(X1, Y1, X2, Y2);
+    }
+    void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        markBox(X1, Y1, X2, Y2);
+        ImageCanvas::Ellipse(X1, Y1, X2, Y2);
+    }
+    void Draw(int32_t X, int32_t Y, PictureRef picture) override {
+        m_dirty |= QRect(X, Y, picture.size, picture.size);
+        ImageCanvas::Draw(X, Y, picture);
+    }
+    void TextOut(int32_t X, int32_t Y, const std::string& text) override {
+        if (m_dirty.contains(Board)) {
+            ImageCanvas::TextOut(X, Y, text);
+            return;
+        }
+        // Glyphs may reach a little beyond their advance and line height.
+        const int width = m_metrics.horizontalAdvance(QString::fromStdString(text));
+        m_dirty |= QRect(X - TextMargin, Y - TextMargin, width + 2 * TextMargin,
+                         m_metrics.height() + 2 * TextMargin);
+        ImageCanvas::TextOut(X, Y, text);
+    }
 
 private:
+    static constexpr int TextMargin = 4;
+    static constexpr QRect Board{0, 0, DisplaySize, DisplaySize};
+
+    void markBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+        m_dirty |= QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)),
+                         QPoint(std::max(X1, X2), std::max(Y1, Y2)));
+    }
+
     PaintBoxWidget* m_box;
+    QFontMetrics m_metrics;
+    QRect m_dirty;
 };
 
 class LabelLines : public StatusLines {
@@ -157,6 +198,9 @@ void TF_Telm2012::createBoardArea() {
     Memo_C2_P->setAccessibleName(QStringLiteral("Uitleg Kronkelrit"));
 
     P_C1 = Panel(this, QRect(0, 0, 600, 600));
+    // The welcome panel covers the board: without its own background the
+    // main menu's pictures would show around the logo.
+    P_C1->setAutoFillBackground(true);
     P_C1->hide();
     Sp_Telmaris = new QToolButton(P_C1);
     Sp_Telmaris->setAutoRaise(true);
@@ -362,8 +406,11 @@ std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
 void TF_Telm2012::PaintBoxPaint() {
     // A text view covers the whole board; the image keeps the board as it was
     // for when the text closes again.
-    if (m_state->GameStatus >= G01 && m_state->GameStatus <= G05)
+    if (m_state->GameStatus >= G01 && m_state->GameStatus <= G05) {
+        m_boardStale = true;
         return;
+    }
+    m_boardStale = false;
     LabelLines lines(L_Tekst, L_Tekst1);
     ::PaintBoxPaint(*m_state, *boardCanvas(), &lines);
 }
@@ -441,6 +488,7 @@ void TF_Telm2012::B_WelkomClick() {
     if (!open) {
         P_C1->hide();
         s.GameStatus = G00;
+        repaintIfStale();
         B_Welkom->setText(QStringLiteral("Welkom"));
     } else {
         s.GameStatus = G01;
@@ -462,6 +510,7 @@ void TF_Telm2012::B_Uitleg_SpelClick() {
     ProgramState& s = *m_state;
     if (s.GameStatus == G02) {
         s.GameStatus = s.OldGameStatus;
+        repaintIfStale();
         P_C1->hide();
         Memo_C2_P->hide();
         Memo_C3_G->hide();
@@ -485,6 +534,7 @@ void TF_Telm2012::B_Uitleg_PadClick() {
     ProgramState& s = *m_state;
     if (s.GameStatus == G03) {
         s.GameStatus = s.OldGameStatus;
+        repaintIfStale();
         P_C1->hide();
         Memo_C2_P->hide();
         Memo_C3_G->hide();
@@ -523,6 +573,7 @@ void TF_Telm2012::B_HelpGClick() {
     if (s.GameStatus == G04) {
         Memo_C3_G->hide();
         s.GameStatus = s.OldGameStatus;
+        repaintIfStale();
         B_HelpG->setText(QStringLiteral("Help"));
     } else {
         s.OldGameStatus = s.GameStatus;
@@ -537,6 +588,7 @@ void TF_Telm2012::B_HelpPClick() {
     if (s.GameStatus == G05) {
         Memo_C2_P->hide();
         s.GameStatus = s.OldGameStatus;
+        repaintIfStale();
         B_HelpP->setText(QStringLiteral("Help"));
     } else {
         s.OldGameStatus = s.GameStatus;
@@ -544,6 +596,11 @@ void TF_Telm2012::B_HelpPClick() {
         Memo_C2_P->show();
         B_HelpP->setText(QStringLiteral("Terug"));
     }
+}
+
+void TF_Telm2012::repaintIfStale() {
+    if (m_boardStale)
+        PaintBoxPaint();
 }
 
 void TF_Telm2012::closeHelp() {

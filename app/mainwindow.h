@@ -186,6 +186,7 @@ private:
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.
     void closeHelp();
+    void repaintIfStale();
     template <class Button, class Signal>
     void connectPanelButton(Button* button, Signal signal, void (TF_Telm2012::*handler)()) {
         connect(button, signal, this, [this, handler] {
@@ -213,6 +214,9 @@ private:
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.
     int32_t m_visitedReturnStatus = -1;
+    // A full repaint was asked for while a text covered the board; it is made
+    // when the text closes (the image keeps the board as it was otherwise).
+    bool m_boardStale = false;
     std::mt19937 m_random;
 };
 

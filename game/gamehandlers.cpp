@@ -113,6 +113,10 @@ void TF_Telm2012::S_Road_GClick() {
 }
 
 void TF_Telm2012::B_SpelClick() {
+    // Play starts again on the game board: a visited view left open ends here,
+    // as it does with a new game, so its button and the board agree again.
+    const bool viewWasShown = visitedViewShown();
+    leaveVisitedViewForStep();
     S_Auto_Red->show();
     SetHint(S_Auto_Red, QStringLiteral("Rood is aan zet"));
     S_Auto_Yellow->hide();
@@ -128,6 +132,8 @@ void TF_Telm2012::B_SpelClick() {
         w->setEnabled(true);
     m_state->GameStatus = G15;
     setTekst("Speler Rood is aan zet");
+    if (viewWasShown)
+        PaintBoxPaint();
 }
 
 void TF_Telm2012::B_Opnieuw_GClick() {
@@ -219,7 +225,9 @@ void TF_Telm2012::S_CurvedClick() {
 
 void TF_Telm2012::GameStep() {
     ProgramState& s = *m_state;
-    if (s.GameStatus == G19 || (s.GameStatus != G15 && s.GameStatus != G16))
+    // Only a turn can move: not a finished game or the visited view (G17..G19),
+    // nor a status that no move button should reach.
+    if (s.GameStatus != G15 && s.GameStatus != G16)
         return;
     if (s.GC == Speelduur) {
         setTekst(DrawText());

@@ -4,6 +4,7 @@
 #include "render/pictures.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,9 +16,20 @@ QColor ToQColor(TColor c, const QColor& fallback) {
 }
 
 ImageCanvas::ImageCanvas(QImage& image, const Pictures& pictures, QColor background, QFont font)
-    : m_pictures(pictures), m_painter(&image), m_background(background), m_font(std::move(font)) {
+    : m_pictures(pictures), m_painter(&image), m_background(background), m_font(std::move(font)),
+      m_metrics(m_font), m_ascent(m_metrics.ascent()), m_lineHeight(m_metrics.height()) {
     m_painter.setClipRect(QRect(0, 0, DisplaySize, DisplaySize));
     m_painter.setFont(m_font);
+    m_rawFont = QRawFont::fromFont(m_font);
+    const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(QStringLiteral("0123456789"));
+    const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(glyphs);
+    m_fastDigits = m_rawFont.isValid() && glyphs.size() == 10 && advances.size() == 10;
+    for (int d = 0; m_fastDigits && d < 10; ++d) {
+        if (glyphs[d] == 0) // the font lacks the digit: let drawText find a fallback
+            m_fastDigits = false;
+        m_digitGlyphs[d] = glyphs[d];
+        m_digitAdvances[d] = advances[d].x();
+    }
 }
 
 void ImageCanvas::SetPenColor(TColor c) { m_pen = ToQColor(c, Qt::black); }
@@ -60,11 +72,39 @@ void ImageCanvas::Draw(int32_t X, int32_t Y, PictureRef picture) {
     p.drawImage(QPoint(X, Y), img);
 }
 
+// Writes a text of digits only, with the same pixels as drawText gives; false
+// for any other text.
+bool ImageCanvas::TextOutDigits(int32_t X, int32_t Y, const std::string& text) {
+    if (!m_fastDigits || text.empty() || text.size() > 16)
+        return false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    qreal x = X;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return false;
+        const int d = ch - '0';
+        glyphs.append(m_digitGlyphs[d]);
+        positions.append(QPointF(x, Y + m_ascent));
+        x += m_digitAdvances[d];
+    }
+    // The advances are fractional: round their sum, as the font metrics do.
+    m_painter.fillRect(QRect(X, Y, qRound(x - X), m_lineHeight), m_brush);
+    QGlyphRun run;
+    run.setRawFont(m_rawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    m_painter.setPen(Qt::black);
+    m_painter.drawGlyphRun(QPointF(0, 0), run);
+    return true;
+}
+
 void ImageCanvas::TextOut(int32_t X, int32_t Y, const std::string& text) {
+    if (TextOutDigits(X, Y, text))
+        return;
     const QString s = QString::fromStdString(text);
     QPainter& p = m_painter;
-    const QFontMetrics fm(m_font);
-    p.fillRect(QRect(X, Y, fm.horizontalAdvance(s), fm.height()), m_brush);
+    p.fillRect(QRect(X, Y, m_metrics.horizontalAdvance(s), m_lineHeight), m_brush);
     p.setPen(Qt::black);
-    p.drawText(QPoint(X, Y + fm.ascent()), s);
+    p.drawText(QPoint(X, Y + m_ascent), s);
 }

@@ -4,8 +4,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+
+#include <array>
 
 class Pictures;
 
@@ -28,10 +32,22 @@ public:
     void TextOut(int32_t X, int32_t Y, const std::string& text) override;
 
 private:
+    bool TextOutDigits(int32_t X, int32_t Y, const std::string& text);
+
     const Pictures& m_pictures;
     QPainter m_painter;
     QColor m_background;
     QFont m_font;
+    // Measured once: a full board writes up to 625 counts.
+    QFontMetrics m_metrics;
+    int m_ascent;
+    int m_lineHeight;
+    // Visit counts are drawn from their glyphs directly, skipping the text
+    // shaping that dominates a full repaint of the largest board.
+    QRawFont m_rawFont;
+    std::array<quint32, 10> m_digitGlyphs{};
+    std::array<qreal, 10> m_digitAdvances{};
+    bool m_fastDigits = false;
     QColor m_pen = Qt::black;
     QColor m_brush = Qt::white;
 };

@@ -1,0 +1,125 @@
+#!/bin/sh
+# Checks the installation as a desktop program.
+#
+#   check_install.sh CHECK BUILD_DIR SOURCE_DIR VERSION
+#
+# CHECK is one of
+#   validate  the desktop file and the AppStream metadata pass their validators
+#             and name the same id, program, icon and version
+#   install   `cmake --install` into a scratch prefix puts every file in place
+#   package   the Debian package that CPack builds holds every file under /usr
+#             and carries the right fields
+# CMAKE and CPACK in the environment name the tools (default: from PATH).
+set -eu
+
+check=$1 build=$2 src=$3 version=$4
+cmake=${CMAKE:-cmake}
+cpack=${CPACK:-cpack}
+id=example.telmaris.Prijsvraag
+program=telmaris-prijsvraag
+desktop=share/applications/$id.desktop
+metainfo=share/metainfo/$id.metainfo.xml
+svg=share/icons/hicolor/scalable/apps/$id.svg
+png=share/icons/hicolor/128x128/apps/$id.png
+files="bin/$program $desktop $metainfo $svg $png"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+need() {
+    command -v "$1" >/dev/null 2>&1 || fail "$1 is not installed (tools/install-deps.sh installs it)"
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# "Key=value" line of the desktop file's main group, value only.
+desktop_value() {
+    sed -n "s/^$1=//p" "$src/dist/$id.desktop" | head -n 1
+}
+
+contains() {
+    grep -qF -- "$2" "$1" || fail "$1 does not contain: $2"
+}
+
+check_validate() {
+    need desktop-file-validate
+    need appstreamcli
+    # Hints are advice (the categories name two main groups on purpose);
+    # warnings and errors are not accepted.
+    desktop-file-validate "$src/dist/$id.desktop" >"$tmp/desktop.log" 2>&1 || true
+    cat "$tmp/desktop.log"
+    if grep -qE 'error:|warning:' "$tmp/desktop.log"; then
+        fail "desktop-file-validate refused $id.desktop"
+    fi
+    appstreamcli validate --no-net "$src/dist/$id.metainfo.xml" ||
+        fail "appstreamcli refused $id.metainfo.xml"
+
+    # Desktops find the window by the name the program gives itself, the
+    # icon by the Icon key and the launcher by the metadata's desktop id.
+    [ "$(desktop_value Icon)" = "$id" ] || fail "Icon is not $id"
+    [ "$(desktop_value Exec)" = "$program" ] || fail "Exec is not $program"
+    contains "$src/app/application.cpp" "setDesktopFileName(QStringLiteral(\"$id\"))"
+    contains "$src/dist/$id.metainfo.xml" "<id>$id</id>"
+    contains "$src/dist/$id.metainfo.xml" "<launchable type=\"desktop-id\">$id.desktop</launchable>"
+    contains "$src/dist/$id.metainfo.xml" "<binary>$program</binary>"
+    contains "$src/dist/$id.metainfo.xml" "<release version=\"$version\""
+}
+
+# The installed tree under $1 (prefix layout: bin/, share/).
+check_tree() {
+    for f in $files; do
+        [ -f "$1/$f" ] || fail "$f is not installed"
+    done
+    [ -x "$1/bin/$program" ] || fail "bin/$program is not executable"
+    cmp "$1/$desktop" "$src/dist/$id.desktop" || fail "$desktop differs from dist/"
+    cmp "$1/$metainfo" "$src/dist/$id.metainfo.xml" || fail "$metainfo differs from dist/"
+    cmp "$1/$svg" "$src/assets/icon.svg" || fail "$svg differs from assets/icon.svg"
+    file "$1/$png" | grep -q 'PNG image data, 128 x 128' ||
+        fail "$png is not a 128 x 128 PNG: $(file -b "$1/$png")"
+}
+
+check_install() {
+    need file
+    "$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
+        { cat "$tmp/install.log"; fail "cmake --install failed"; }
+    check_tree "$tmp/prefix"
+}
+
+check_package() {
+    need file
+    need dpkg-deb
+    need dpkg-shlibdeps
+    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+        { cat "$tmp/cpack.log"; fail "cpack failed"; }
+    deb="$tmp/out/${program}_${version}_$(dpkg --print-architecture).deb"
+    [ -f "$deb" ] || { ls "$tmp/out"; fail "no package $(basename "$deb")"; }
+
+    dpkg-deb -c "$deb" | awk '{ print $6 }' >"$tmp/contents"
+    for f in $files; do
+        grep -qx "./usr/$f" "$tmp/contents" || fail "the package does not hold /usr/$f"
+    done
+    [ "$(dpkg-deb -f "$deb" Package)" = "$program" ] || fail "wrong Package field"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "wrong Version field"
+    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "wrong Section field"
+    # The dependencies come from dpkg-shlibdeps, so they name the Qt libraries.
+    dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
+        fail "Depends lacks libqt6widgets6: $(dpkg-deb -f "$deb" Depends)"
+    dpkg-deb -f "$deb" Recommends | grep -q 'qt6-translations-l10n' ||
+        fail "Recommends lacks qt6-translations-l10n"
+    dpkg-deb -f "$deb" Recommends | grep -q 'fonts-liberation' ||
+        fail "Recommends lacks fonts-liberation"
+
+    dpkg-deb -x "$deb" "$tmp/root"
+    check_tree "$tmp/root/usr"
+}
+
+case $check in
+validate) check_validate ;;
+install) check_install ;;
+package) check_package ;;
+*) fail "unknown check $check" ;;
+esac
+echo "ok: $check"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Answers the program's questions from a script and records what was asked,
+// so window tests never enter a modal loop.
+class FakeDialogs : public Dialogs {
+  public:
+    bool askOkCancel(const QString& text) override {
+        questions.append(text);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+
+    QString chooseSaveFile(const QString& filter, const QString& proposedName) override {
+        saveFilters.append(filter);
+        proposedNames.append(proposedName);
+        return saveFile;
+    }
+
+    QString chooseOpenFile(const QString& filter) override {
+        openFilters.append(filter);
+        return openFile;
+    }
+
+    void showError(const QString& text) override { errors.append(text); }
+
+    QStringList questions;
+    QList<bool> answers; // taken from the front; true once empty
+    QStringList errors;
+    QString saveFile; // empty means the user cancelled
+    QString openFile;
+    QStringList saveFilters;
+    QStringList openFilters;
+    QStringList proposedNames;
+};

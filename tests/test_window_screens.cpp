@@ -1,0 +1,478 @@
+// The main window as a whole: its start-up, the screens and texts reached from
+// the main menu and the puzzles' help buttons, presses on the main menu and the
+// about window. Runs the real window on the offscreen platform.
+#include "app/aboutwindow.h"
+#include "app/mainwindow.h"
+#include "fakedialogs.h"
+#include "render/paintbox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// A window as the user meets it: created, the first timer tick after start-up
+// already come (so no timer runs behind the test's back), and shown.
+std::unique_ptr<TF_Telm2012> ShownWindow() {
+    auto w = std::make_unique<TF_Telm2012>(std::make_unique<FakeDialogs>());
+    w->TimerTimer();
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("window not exposed");
+    return w;
+}
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+QString Pixel(const TF_Telm2012& w, int x, int y) {
+    const QRgb c = w.PaintBox->image().pixel(x, y);
+    return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+QString Rgb(int r, int g, int b) {
+    return QStringLiteral("(%1,%2,%3)").arg(r).arg(g).arg(b);
+}
+
+// Which of the main menu's four screen buttons are enabled, as text, e.g.
+// "Naar Pad - Naar Spel -" lists the enabled ones and "-" for the others.
+QString EnabledMenuButtons(const TF_Telm2012& w) {
+    QStringList out;
+    for (QPushButton* b : {w.B_Naar_Pad, w.B_Uitleg_Pad, w.B_Naar_Spel, w.B_Uitleg_Spel})
+        out << (b->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestWindowScreens : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase();
+    void startUpState();
+    void startUpLayout();
+    void welcomeOpensAndCloses();
+    void welcomeClosedByClickOnText_data();
+    void welcomeClosedByClickOnText();
+    void welcomeClosesAnExplanation_data();
+    void welcomeClosesAnExplanation();
+    void explanationFromMainMenu_data();
+    void explanationFromMainMenu();
+    void helpFromPuzzle_data();
+    void helpFromPuzzle();
+    void mainMenuFromHelp_data();
+    void mainMenuFromHelp();
+    void panelButtonClosesHelpFirst();
+    void mainMenuPress_data();
+    void mainMenuPress();
+    void aboutWindow();
+    void exitClosesWindow();
+};
+
+void TestWindowScreens::initTestCase() {
+    // Exit closes the window; the test program itself must go on.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestWindowScreens::startUpState() {
+    TF_Telm2012 w(std::make_unique<FakeDialogs>());
+    const ProgramState& s = w.state();
+
+    // The game restore of the start-up leaves the timer running at the form's
+    // 100 ms; nothing has ticked yet.
+    QVERIFY(w.Timer->enabled());
+    QCOMPARE(w.Timer->interval(), 100);
+
+    QCOMPARE(s.GameStatus, G00);
+    QCOMPARE(s.GameNSize, 4);
+    QCOMPARE(s.CelNSize, 150);
+    QCOMPARE(s.Cel4Size, 150);
+    QCOMPARE(std::tie(s.InitX, s.InitY, s.InitO), std::make_tuple(2, 3, 3));
+    QCOMPARE(std::tie(s.NewX, s.NewY, s.NewO), std::make_tuple(2, 3, 3));
+    QCOMPARE(std::tie(s.OldX, s.OldY, s.OldO), std::make_tuple(2, 3, 3));
+    QCOMPARE(s.PC, 0);
+    QCOMPARE(s.Mode, 2);
+    QCOMPARE(s.GC, 0);
+    QCOMPARE(s.GCMax, 0);
+    QCOMPARE(s.OldGameStatus, 0);
+    QCOMPARE(std::tie(s.Chess, s.StripesH, s.StripesV), std::make_tuple(0, 0, 0));
+    QCOMPARE(s.AGA[0], StartSnapshot());
+    QCOMPARE(std::tie(s.AGA[0].AutoAX, s.AGA[0].AutoAY, s.AGA[0].AutoAO), std::make_tuple(1, 4, 1));
+    QCOMPARE(std::tie(s.AGA[0].AutoBX, s.AGA[0].AutoBY, s.AGA[0].AutoBO), std::make_tuple(2, 3, 2));
+    QCOMPARE(s.InitPixellArray, TLLArray{});
+    QCOMPARE(s.PixellArray, TLLArray{});
+    QCOMPARE(s.BezoekCountArray, TLLArray{});
+
+    QCOMPARE(w.SpinEdit->minimum(), 4);
+    QCOMPARE(w.SpinEdit->maximum(), 25);
+    QCOMPARE(w.SpinEdit->value(), 4);
+    QCOMPARE(w.RadioGroup1Items->checkedId(), 1);
+    QCOMPARE(w.RadioGroup1Items->checkedButton()->text(), QStringLiteral("normaal"));
+
+    QVERIFY(!w.P_Main->isHidden());
+    QVERIFY(w.P_Path->isHidden());
+    QVERIFY(w.P_Game->isHidden());
+    QVERIFY(w.P_C1->isHidden());
+    QVERIFY(w.Memo_C2_P->isHidden());
+    QVERIFY(w.Memo_C3_G->isHidden());
+    QVERIFY(w.Memo_C4_Save->isHidden());
+    QVERIFY(w.L_Tekst->isHidden());
+    QVERIFY(w.L_Tekst1->isHidden());
+    for (QPushButton* b :
+         {w.B_Welkom, w.B_Naar_Pad, w.B_Uitleg_Pad, w.B_Naar_Spel, w.B_Uitleg_Spel, w.B_Exit}) {
+        QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+        QVERIFY2(!b->isHidden(), qPrintable(b->text()));
+    }
+    // The path restore of the start-up filled the (hidden) position line; the
+    // game restore, which runs after it, wrote its own text in L_Tekst.
+    QCOMPARE(w.L_Tekst1->text(), QStringLiteral("(2,2) : Orientatie 3"));
+    QCOMPARE(w.L_Tekst->text(), QStringLiteral("Klik \"Help\" voor uitleg over het spel"));
+
+    // The main menu is on the board: the path's right-turn tile at (150, 60),
+    // its plain corner in the purple ground colour.
+    QCOMPARE(Pixel(w, 150 + 140, 60 + 140), Rgb(253, 105, 241));
+
+    // The first tick comes in the main menu: it stops the timer for good and
+    // leaves the interval at 300 ms, while the speed choice still says "normaal".
+    w.TimerTimer();
+    QVERIFY(!w.Timer->enabled());
+    QCOMPARE(w.Timer->interval(), 300);
+    QCOMPARE(s.GameStatus, G00);
+    QCOMPARE(w.RadioGroup1Items->checkedId(), 1);
+}
+
+void TestWindowScreens::startUpLayout() {
+    auto w = ShownWindow();
+    QCOMPARE(w->size(), QSize(708, 626));
+    QCOMPARE(w->minimumSize(), QSize(708, 626));
+    QCOMPARE(w->maximumSize(), QSize(708, 626));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Telmaris Prijsvraag 2011 versie 1.3"));
+    QCOMPARE(w->PaintBox->geometry(), QRect(0, 0, 600, 600));
+    QCOMPARE(w->PaintBox->image().size(), QSize(600, 600));
+    QCOMPARE(w->P_Right->geometry(), QRect(600, 0, 108, 600));
+    QCOMPARE(w->P_Bottom->geometry(), QRect(0, 600, 708, 26));
+    for (QWidget* text : {static_cast<QWidget*>(w->P_C1), static_cast<QWidget*>(w->Memo_C2_P),
+                          static_cast<QWidget*>(w->Memo_C3_G)})
+        QCOMPARE(text->geometry(), QRect(0, 0, 600, 600));
+    QVERIFY(w->P_Main->isVisible());
+    QVERIFY(w->PaintBox->isVisible());
+    // The position line is right-aligned at the right end of the status bar.
+    QVERIFY(w->L_Tekst1->alignment() & Qt::AlignRight);
+    QVERIFY(w->L_Tekst1->geometry().right() > 650);
+}
+
+void TestWindowScreens::welcomeOpensAndCloses() {
+    auto w = ShownWindow();
+    Click(w->B_Welkom);
+    QCOMPARE(w->state().GameStatus, G01);
+    QVERIFY(w->P_C1->isVisible());
+    QVERIFY(w->MemoH->isVisible());
+    QCOMPARE(w->B_Welkom->text(), QStringLiteral("Terug"));
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("off off off off"));
+    QVERIFY(w->B_Welkom->isEnabled());
+    QVERIFY(w->B_Exit->isEnabled());
+    QCOMPARE(w->MemoH->toPlainText().split(QLatin1Char('\n')).size(), 29);
+    // The panel hides the main menu's pictures around the logo: where the
+    // path tile lies on the board, the window shows the panel's ground.
+    QCOMPARE(Pixel(*w, 160, 70), Rgb(253, 105, 241));
+    const QImage shown = w->grab().toImage();
+    QCOMPARE(shown.pixelColor(160, 70), w->P_C1->palette().color(QPalette::Window));
+
+    Click(w->B_Welkom);
+    QCOMPARE(w->state().GameStatus, G00);
+    QVERIFY(!w->P_C1->isVisible());
+    QCOMPARE(w->B_Welkom->text(), QStringLiteral("Welkom"));
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("on on on on"));
+}
+
+void TestWindowScreens::welcomeClosedByClickOnText_data() {
+    QTest::addColumn<bool>("onMemo");
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addRow("text, left button") << true << QPoint(100, 100) << Qt::LeftButton;
+    QTest::addRow("text, right button") << true << QPoint(300, 50) << Qt::RightButton;
+    QTest::addRow("panel beside the logo") << false << QPoint(30, 30) << Qt::LeftButton;
+    QTest::addRow("panel below the text") << false << QPoint(300, 580) << Qt::MiddleButton;
+}
+
+void TestWindowScreens::welcomeClosedByClickOnText() {
+    QFETCH(bool, onMemo);
+    QFETCH(QPoint, where);
+    QFETCH(Qt::MouseButton, button);
+    auto w = ShownWindow();
+    Click(w->B_Welkom);
+    QCOMPARE(w->state().GameStatus, G01);
+    QWidget* target = onMemo ? w->MemoH->viewport() : static_cast<QWidget*>(w->P_C1);
+    QTest::mouseClick(target, button, {}, where);
+    QCOMPARE(w->state().GameStatus, G00);
+    QVERIFY(!w->P_C1->isVisible());
+    QCOMPARE(w->B_Welkom->text(), QStringLiteral("Welkom"));
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("on on on on"));
+}
+
+void TestWindowScreens::welcomeClosesAnExplanation_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addRow("game explanation") << true;
+    QTest::addRow("path explanation") << false;
+}
+
+void TestWindowScreens::welcomeClosesAnExplanation() {
+    QFETCH(bool, game);
+    auto w = ShownWindow();
+    QPushButton* explain = game ? w->B_Uitleg_Spel : w->B_Uitleg_Pad;
+    QPlainTextEdit* memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    Click(explain);
+    QCOMPARE(w->state().GameStatus, game ? G02 : G03);
+    QCOMPARE(explain->text(), QStringLiteral("Terug"));
+
+    Click(w->B_Welkom);
+    QCOMPARE(w->state().GameStatus, G01);
+    QVERIFY(!memo->isVisible());
+    QVERIFY(w->P_C1->isVisible());
+    QCOMPARE(w->B_Uitleg_Spel->text(), QStringLiteral("Uitleg Spel"));
+    QCOMPARE(w->B_Uitleg_Pad->text(), QStringLiteral("Uitleg Pad"));
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("off off off off"));
+
+    Click(w->B_Welkom);
+    QCOMPARE(w->state().GameStatus, G00);
+    QVERIFY(!w->P_C1->isVisible());
+    QVERIFY(!memo->isVisible());
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("on on on on"));
+}
+
+void TestWindowScreens::explanationFromMainMenu_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addColumn<bool>("closeByText");
+    QTest::addColumn<QString>("enabledWhileShown");
+    QTest::addColumn<int>("lines");
+    // Enabled: Naar Pad, Uitleg Pad, Naar Spel, Uitleg Spel.
+    QTest::addRow("game, closed by its button") << true << false << "off off off on" << 38;
+    QTest::addRow("game, closed by a click on it") << true << true << "off off off on" << 38;
+    QTest::addRow("path, closed by its button") << false << false << "off on off off" << 48;
+    QTest::addRow("path, closed by a click on it") << false << true << "off on off off" << 48;
+}
+
+void TestWindowScreens::explanationFromMainMenu() {
+    QFETCH(bool, game);
+    QFETCH(bool, closeByText);
+    QFETCH(QString, enabledWhileShown);
+    QFETCH(int, lines);
+    auto w = ShownWindow();
+    QPushButton* explain = game ? w->B_Uitleg_Spel : w->B_Uitleg_Pad;
+    QPlainTextEdit* memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    QPlainTextEdit* other = game ? w->Memo_C2_P : w->Memo_C3_G;
+    const QImage board = w->PaintBox->image().copy();
+
+    Click(explain);
+    QCOMPARE(w->state().GameStatus, game ? G02 : G03);
+    QCOMPARE(w->state().OldGameStatus, G00);
+    QVERIFY(memo->isVisible());
+    QVERIFY(!other->isVisible());
+    QVERIFY(w->P_Main->isVisible());
+    QCOMPARE(explain->text(), QStringLiteral("Terug"));
+    QCOMPARE(EnabledMenuButtons(*w), enabledWhileShown);
+    QVERIFY(w->B_Welkom->isEnabled());
+    QVERIFY(w->B_Exit->isEnabled());
+    QVERIFY(w->L_Tekst->isHidden());
+    QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).size(), lines);
+
+    if (closeByText)
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    else
+        Click(explain);
+    QCOMPARE(w->state().GameStatus, G00);
+    QVERIFY(!memo->isVisible());
+    QCOMPARE(explain->text(), game ? QStringLiteral("Uitleg Spel") : QStringLiteral("Uitleg Pad"));
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("on on on on"));
+    // The main menu under the text is still as it was.
+    QCOMPARE(w->PaintBox->image(), board);
+}
+
+void TestWindowScreens::helpFromPuzzle_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addColumn<bool>("started"); // the game begun, or the path car stepped
+    QTest::addColumn<bool>("closeByText");
+    QTest::addRow("game set-up, closed by its button") << true << false << false;
+    QTest::addRow("game set-up, closed by a click on it") << true << false << true;
+    QTest::addRow("game play, closed by a click on it") << true << true << true;
+    QTest::addRow("path set-up, closed by its button") << false << false << false;
+    QTest::addRow("path set-up, closed by a click on it") << false << false << true;
+    QTest::addRow("path run, closed by its button") << false << true << false;
+}
+
+void TestWindowScreens::helpFromPuzzle() {
+    QFETCH(bool, game);
+    QFETCH(bool, started);
+    QFETCH(bool, closeByText);
+    auto w = ShownWindow();
+    Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+    if (started)
+        Click(game ? w->B_Spel : w->B_Step);
+    const int32_t puzzleStatus = game ? (started ? G15 : G10) : (started ? G23 : G21);
+    QCOMPARE(w->state().GameStatus, puzzleStatus);
+    QPushButton* help = game ? w->B_HelpG : w->B_HelpP;
+    QPlainTextEdit* memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    QFrame* panel = game ? w->P_Game : w->P_Path;
+    const QImage board = w->PaintBox->image().copy();
+
+    Click(help);
+    QCOMPARE(w->state().GameStatus, game ? G04 : G05);
+    QCOMPARE(w->state().OldGameStatus, puzzleStatus);
+    QVERIFY(memo->isVisible());
+    QVERIFY(panel->isVisible());
+    QCOMPARE(help->text(), QStringLiteral("Terug"));
+    QCOMPARE(w->L_Tekst->isVisible(), true);
+    QCOMPARE(w->L_Tekst1->isVisible(), !game);
+
+    if (closeByText)
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+    else
+        Click(help);
+    QCOMPARE(w->state().GameStatus, puzzleStatus);
+    QVERIFY(!memo->isVisible());
+    QVERIFY(panel->isVisible());
+    QCOMPARE(help->text(), QStringLiteral("Help"));
+    QCOMPARE(w->PaintBox->image(), board);
+}
+
+void TestWindowScreens::mainMenuFromHelp_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addRow("game") << true;
+    QTest::addRow("path") << false;
+}
+
+void TestWindowScreens::mainMenuFromHelp() {
+    QFETCH(bool, game);
+    auto w = ShownWindow();
+    const QImage menu = w->PaintBox->image().copy();
+    Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+    Click(game ? w->B_HelpG : w->B_HelpP);
+    QCOMPARE(w->state().GameStatus, game ? G04 : G05);
+
+    Click(game ? w->B_Hoofdmenu : w->B_Hoofdmenu1);
+    QCOMPARE(w->state().GameStatus, G00);
+    QVERIFY(w->P_Main->isVisible());
+    QVERIFY(!w->P_Game->isVisible());
+    QVERIFY(!w->P_Path->isVisible());
+    QVERIFY(!w->Memo_C2_P->isVisible());
+    QVERIFY(!w->Memo_C3_G->isVisible());
+    QVERIFY(!w->L_Tekst->isVisible());
+    QVERIFY(!w->L_Tekst1->isVisible());
+    QCOMPARE(w->B_HelpG->text(), QStringLiteral("Help"));
+    QCOMPARE(w->B_HelpP->text(), QStringLiteral("Help"));
+    QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("on on on on"));
+    QCOMPARE(w->PaintBox->image(), menu);
+
+    // The way back into the puzzle starts it afresh.
+    Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+    QCOMPARE(w->state().GameStatus, game ? G10 : G21);
+    QCOMPARE((game ? w->B_HelpG : w->B_HelpP)->text(), QStringLiteral("Help"));
+}
+
+void TestWindowScreens::panelButtonClosesHelpFirst() {
+    auto w = ShownWindow();
+    Click(w->B_Naar_Pad);
+    Click(w->B_HelpP);
+    QCOMPARE(w->state().GameStatus, G05);
+
+    // Step acts on the path puzzle itself, so the help makes way for it.
+    Click(w->B_Step);
+    QVERIFY(!w->Memo_C2_P->isVisible());
+    QCOMPARE(w->B_HelpP->text(), QStringLiteral("Help"));
+    QCOMPARE(w->state().GameStatus, G23);
+    QCOMPARE(w->state().PC, 1);
+    QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 1 en nu naar rechts"));
+
+    // Help over a running puzzle returns to the run's status.
+    Click(w->B_HelpP);
+    QCOMPARE(w->state().OldGameStatus, G23);
+    Click(w->B_HelpP);
+    QCOMPARE(w->state().GameStatus, G23);
+}
+
+void TestWindowScreens::mainMenuPress_data() {
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("path");
+    QTest::addRow("top edge, left button") << QPoint(0, 0) << Qt::LeftButton << true;
+    QTest::addRow("y 300, left button") << QPoint(10, 300) << Qt::LeftButton << true;
+    QTest::addRow("y 300, right button") << QPoint(599, 300) << Qt::RightButton << true;
+    QTest::addRow("y 300, middle button") << QPoint(300, 300) << Qt::MiddleButton << true;
+    QTest::addRow("y 301, left button") << QPoint(10, 301) << Qt::LeftButton << false;
+    QTest::addRow("y 301, right button") << QPoint(599, 301) << Qt::RightButton << false;
+    QTest::addRow("bottom edge, middle button") << QPoint(599, 599) << Qt::MiddleButton << false;
+}
+
+void TestWindowScreens::mainMenuPress() {
+    QFETCH(QPoint, where);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, path);
+    auto w = ShownWindow();
+    // The puzzle opens as the button goes down.
+    QTest::mousePress(w->PaintBox, button, {}, where);
+    QCOMPARE(w->state().GameStatus, path ? G21 : G10);
+    QTest::mouseRelease(w->PaintBox, button, {}, where);
+    QCOMPARE(w->state().GameStatus, path ? G21 : G10);
+    QVERIFY(!w->P_Main->isVisible());
+    QCOMPARE(w->P_Path->isVisible(), path);
+    QCOMPARE(w->P_Game->isVisible(), !path);
+    QVERIFY(w->L_Tekst->isVisible());
+    QCOMPARE(w->L_Tekst1->isVisible(), path);
+    if (path) {
+        QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 0"));
+        QCOMPARE(w->L_Tekst1->text(), QStringLiteral("(2,2) : Orientatie 3"));
+        // The start board: the yellow car on (2, 3) facing right.
+        QCOMPARE(Pixel(*w, 150 + 30, 300 + 97), Rgb(255, 255, 0));
+    }
+}
+
+void TestWindowScreens::aboutWindow() {
+    auto w = ShownWindow();
+    TF_Telmaris* about = w->F_Telmaris;
+    QVERIFY(about);
+    QVERIFY(about->isHidden());
+    QVERIFY(about->isModal());
+    QCOMPARE(about->windowTitle(), QStringLiteral("Telmaris"));
+    QCOMPARE(about->size(), QSize(666, 327));
+    QCOMPARE(about->minimumSize(), about->maximumSize());
+    QCOMPARE(about->Label1->text(), QStringLiteral("Webpagina van Telmaris"));
+    QCOMPARE(about->Label2->text(), QStringLiteral("Facebookpagina van Telmaris"));
+    QCOMPARE(about->Label3->text(), QStringLiteral("Twitterpagina van Telmaris"));
+    QCOMPARE(about->Label4->text(), QStringLiteral("Auteur"));
+    for (QLineEdit* e : {about->Edit1, about->Edit2, about->Edit3, about->Edit4})
+        QVERIFY(!e->text().isEmpty());
+    QCOMPARE(about->B_Exit->text(), QStringLiteral("*** Sluiten ***"));
+    QCOMPARE(about->B_Exit->width(), 666);
+
+    // Opened over the welcome text (its modal loop is left out here), closed
+    // by its own button; the welcome text stays.
+    Click(w->B_Welkom);
+    QVERIFY(w->Sp_Telmaris->isVisible());
+    about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    Click(about->B_Exit);
+    QVERIFY(!about->isVisible());
+    QCOMPARE(w->state().GameStatus, G01);
+    QVERIFY(w->P_C1->isVisible());
+}
+
+void TestWindowScreens::exitClosesWindow() {
+    auto w = ShownWindow();
+    Click(w->B_Exit);
+    QVERIFY(!w->isVisible());
+}
+
+QTEST_MAIN(TestWindowScreens)
+#include "test_window_screens.moc"
