@@ -22,8 +22,8 @@ void AddressRow(QWidget* parent, QLabel*& label, QLineEdit*& edit, const QString
     label->setBuddy(edit);
 }
 
-QLabel* Picture(QWidget* parent, const Pictures& pictures, const QString& name, int x, int y,
-                int w, int h) {
+QLabel* Picture(QWidget* parent, const Pictures& pictures, const QString& name, int x, int y, int w,
+                int h) {
     auto* label = new QLabel(parent);
     label->setGeometry(x, y, w, h);
     label->setAlignment(Qt::AlignCenter);
@@ -60,4 +60,6 @@ TF_Telmaris::TF_Telmaris(const Pictures& pictures, QWidget* parent) : QDialog(pa
     connect(B_Exit, &QPushButton::clicked, this, &TF_Telmaris::B_ExitClick);
 }
 
-void TF_Telmaris::B_ExitClick() { close(); }
+void TF_Telmaris::B_ExitClick() {
+    close();
+}

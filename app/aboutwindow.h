@@ -10,7 +10,7 @@ class Pictures;
 // The about window: the magazine's addresses, its logo and two small glyphs.
 class TF_Telmaris : public QDialog {
     Q_OBJECT
-public:
+  public:
     TF_Telmaris(const Pictures& pictures, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;

@@ -7,7 +7,7 @@
 // program rather than losing their board.
 class TelmarisApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     TelmarisApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 

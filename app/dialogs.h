@@ -7,7 +7,7 @@ class QWidget;
 // The modal questions the program asks, behind one seam so that tests can
 // answer them without a modal loop.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // A message box without icon, with OK and Cancel; true for OK.
     virtual bool askOkCancel(const QString& text) = 0;
@@ -19,7 +19,7 @@ public:
 
 // The real dialogs: Qt's own file dialogs and message boxes, in Dutch.
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent) : m_parent(parent) {}
     bool askOkCancel(const QString& text) override;
     QString chooseSaveFile(const QString& filter, const QString& proposedName) override;
@@ -30,6 +30,6 @@ public:
     // into Qt's form ("name (pattern);;name (pattern)").
     static QString qtFilter(const QString& pipeFilter);
 
-private:
+  private:
     QWidget* m_parent;
 };

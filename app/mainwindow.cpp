@@ -29,11 +29,11 @@ namespace {
 
 // Calls `action` for a press of any mouse button on the watched widget.
 class ClickFilter : public QObject {
-public:
+  public:
     ClickFilter(QObject* parent, std::function<void()> action)
         : QObject(parent), m_action(std::move(action)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress) {
             m_action();
@@ -42,7 +42,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     std::function<void()> m_action;
 };
 
@@ -50,7 +50,7 @@ private:
 // It asks the screen for the part it drew on only, so that a step of the car
 // (one cell and the car) does not copy the whole board to the screen.
 class WindowCanvas : public ImageCanvas {
-public:
+  public:
     WindowCanvas(PaintBoxWidget* box, const Pictures& pictures, QColor background, QFont font)
         : ImageCanvas(box->image(), pictures, background, font), m_box(box), m_metrics(font) {}
     ~WindowCanvas() override {
@@ -82,7 +82,7 @@ public:
         ImageCanvas::TextOut(X, Y, text);
     }
 
-private:
+  private:
     static constexpr int TextMargin = 4;
     static constexpr QRect Board{0, 0, DisplaySize, DisplaySize};
 
@@ -97,7 +97,7 @@ private:
 };
 
 class LabelLines : public StatusLines {
-public:
+  public:
     explicit LabelLines(QLabel* tekst, QLabel* tekst1) : m_tekst(tekst), m_tekst1(tekst1) {}
     void SetTekst(const std::string& text) override {
         m_tekst->setText(QString::fromStdString(text));
@@ -106,7 +106,7 @@ public:
         m_tekst1->setText(QString::fromStdString(text));
     }
 
-private:
+  private:
     QLabel* m_tekst;
     QLabel* m_tekst1;
 };
@@ -176,6 +176,7 @@ void TF_Telm2012::createControls() {
     // Created in this order so that the text panels lie above the board.
     PaintBox = new PaintBoxWidget(this, m_pictures->devicePixelRatio());
     PaintBox->move(0, 0);
+    PaintBox->setAccessibleName(QStringLiteral("Speelbord"));
     P_Right = Panel(this, QRect(600, 0, 108, 600));
     createBoardArea();
     createStatusBar();
@@ -190,6 +191,7 @@ void TF_Telm2012::createControls() {
 void TF_Telm2012::createBoardArea() {
     Memo_C4_Save = Memo(this, {QStringLiteral("Memo_Save")}, Qt::ScrollBarAsNeeded);
     Memo_C4_Save->setGeometry(0, 0, 600, 600);
+    Memo_C4_Save->setAccessibleName(QStringLiteral("Startgegevens"));
     Memo_C3_G = Memo(this, GameRulesLines(), Qt::ScrollBarAsNeeded);
     Memo_C3_G->setGeometry(0, 0, 600, 600);
     Memo_C3_G->setAccessibleName(QStringLiteral("Spelregels Klemwagen"));
@@ -367,10 +369,8 @@ void TF_Telm2012::connectHandlers() {
     connect(Sp_Telmaris, &QToolButton::clicked, this, &TF_Telm2012::Sp_TelmarisClick);
     MemoH->viewport()->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
     P_C1->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
-    Memo_C3_G->viewport()->installEventFilter(
-        new ClickFilter(this, [this] { Memo_C3_GClick(); }));
-    Memo_C2_P->viewport()->installEventFilter(
-        new ClickFilter(this, [this] { Memo_C2_PClick(); }));
+    Memo_C3_G->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C3_GClick(); }));
+    Memo_C2_P->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C2_PClick(); }));
     connectPathHandlers();
     connectGameHandlers();
 }
@@ -504,7 +504,9 @@ void TF_Telm2012::B_WelkomClick() {
     Memo_C2_P->hide();
 }
 
-void TF_Telm2012::MemoHClick() { B_WelkomClick(); }
+void TF_Telm2012::MemoHClick() {
+    B_WelkomClick();
+}
 
 void TF_Telm2012::B_Uitleg_SpelClick() {
     ProgramState& s = *m_state;
@@ -568,34 +570,27 @@ void TF_Telm2012::Memo_C2_PClick() {
         B_HelpPClick();
 }
 
-void TF_Telm2012::B_HelpGClick() {
+void TF_Telm2012::toggleHelp(int32_t helpStatus, QPlainTextEdit* text, QPushButton* button) {
     ProgramState& s = *m_state;
-    if (s.GameStatus == G04) {
-        Memo_C3_G->hide();
+    if (s.GameStatus == helpStatus) {
+        text->hide();
         s.GameStatus = s.OldGameStatus;
         repaintIfStale();
-        B_HelpG->setText(QStringLiteral("Help"));
+        button->setText(QStringLiteral("Help"));
     } else {
         s.OldGameStatus = s.GameStatus;
-        s.GameStatus = G04;
-        Memo_C3_G->show();
-        B_HelpG->setText(QStringLiteral("Terug"));
+        s.GameStatus = helpStatus;
+        text->show();
+        button->setText(QStringLiteral("Terug"));
     }
 }
 
+void TF_Telm2012::B_HelpGClick() {
+    toggleHelp(G04, Memo_C3_G, B_HelpG);
+}
+
 void TF_Telm2012::B_HelpPClick() {
-    ProgramState& s = *m_state;
-    if (s.GameStatus == G05) {
-        Memo_C2_P->hide();
-        s.GameStatus = s.OldGameStatus;
-        repaintIfStale();
-        B_HelpP->setText(QStringLiteral("Help"));
-    } else {
-        s.OldGameStatus = s.GameStatus;
-        s.GameStatus = G05;
-        Memo_C2_P->show();
-        B_HelpP->setText(QStringLiteral("Terug"));
-    }
+    toggleHelp(G05, Memo_C2_P, B_HelpP);
 }
 
 void TF_Telm2012::repaintIfStale() {
@@ -610,13 +605,21 @@ void TF_Telm2012::closeHelp() {
         B_HelpPClick();
 }
 
-void TF_Telm2012::B_Naar_PadClick() { SearchPath(); }
+void TF_Telm2012::B_Naar_PadClick() {
+    SearchPath();
+}
 
-void TF_Telm2012::B_Naar_SpelClick() { PlayGame(); }
+void TF_Telm2012::B_Naar_SpelClick() {
+    PlayGame();
+}
 
-void TF_Telm2012::B_ExitClick() { close(); }
+void TF_Telm2012::B_ExitClick() {
+    close();
+}
 
-void TF_Telm2012::Sp_TelmarisClick() { F_Telmaris->exec(); }
+void TF_Telm2012::Sp_TelmarisClick() {
+    F_Telmaris->exec();
+}
 
 void TF_Telm2012::PaintBoxMouseDown(int XX, int YY) {
     ProgramState& s = *m_state;

@@ -29,7 +29,7 @@ class TF_Telmaris;
 // and game/gamehandlers.cpp (the two-player game).
 class TF_Telm2012 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `dialogs` answers the modal questions; null means the real Qt dialogs.
     explicit TF_Telm2012(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~TF_Telm2012() override;
@@ -129,7 +129,7 @@ public:
     void PaintBoxMouseDown(int XX, int YY);
 
     // Board drawing (app/mainwindow.cpp).
-    void PaintBoxPaint();                      // whole board for the current status
+    void PaintBoxPaint();                          // whole board for the current status
     void PaintBoxPaintCel(int32_t XX, int32_t YY); // one game cell
     void DrawPathCell(int32_t x, int32_t y);
     void DrawCar(int32_t NX, int32_t NY, int32_t CelSize, int32_t Orientation, int32_t CarColor);
@@ -173,7 +173,7 @@ public:
     void B_BezochtClick();
     void GameSetupMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
 
-private:
+  private:
     void createControls();
     void createMainPanel();
     void createPathPanel();
@@ -186,6 +186,10 @@ private:
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.
     void closeHelp();
+    // Opens the help text of a puzzle over the board, or closes it again.
+    void toggleHelp(int32_t helpStatus, QPlainTextEdit* text, QPushButton* button);
+    // A player button: who colours, or whose car is placed, keeping the mode.
+    void choosePlayer(bool red);
     void repaintIfStale();
     template <class Button, class Signal>
     void connectPanelButton(Button* button, Signal signal, void (TF_Telm2012::*handler)()) {

@@ -13,34 +13,48 @@ const QStringList& GameRulesLines() {
         QStringLiteral("  Prijsvraag 2012 (aflevering januari). We gaan uit van 2 spelers (Rood"),
         QStringLiteral("  en Geel) en een 4x4-bord. De vlakken van het bord worden voor de helft"),
         QStringLiteral("  door Speler Rood en voor de helft door Speler Geel ingekleurd (groen en"),
-        QStringLiteral("  blauw). Rood en Geel hebben tevens een auto die zij ergens mogen neerzetten"),
-        QStringLiteral("  (niet op hetzelfde vlak) en vervolgens mogen ze aan de auto een richting"),
+        QStringLiteral(
+            "  blauw). Rood en Geel hebben tevens een auto die zij ergens mogen neerzetten"),
+        QStringLiteral(
+            "  (niet op hetzelfde vlak) en vervolgens mogen ze aan de auto een richting"),
         QStringLiteral("  meegeven (rechts, links, op, neer). Met de knop \"auto\" en \"weg\" kan"),
         QStringLiteral("  gewisseld worden tussen de twee instellingen."),
         QStringLiteral(""),
-        QStringLiteral("  Het spel begint als beide spelers het eens zijn over de opstelling. Er wordt"),
-        QStringLiteral("  gedrukt op \"Spel\". De instellingen kunnen niet meer worden gewijzigd. Om de"),
-        QStringLiteral("  beurt doen Rood en Geel een zet. Zij verplaatsen de auto naar het aangrenzende"),
-        QStringLiteral("  vakje, en kiezen vervolgens uit \"rechtuit\" of \"afslaan\". Bij de keuze \"afslaan\""),
+        QStringLiteral(
+            "  Het spel begint als beide spelers het eens zijn over de opstelling. Er wordt"),
+        QStringLiteral(
+            "  gedrukt op \"Spel\". De instellingen kunnen niet meer worden gewijzigd. Om de"),
+        QStringLiteral(
+            "  beurt doen Rood en Geel een zet. Zij verplaatsen de auto naar het aangrenzende"),
+        QStringLiteral("  vakje, en kiezen vervolgens uit \"rechtuit\" of \"afslaan\". Bij de "
+                       "keuze \"afslaan\""),
         QStringLiteral("  geldt rechtsaf als het vlak groen is, anders linksaf."),
-        QStringLiteral("  Vervolgens verandert het vlak van kleur (groen >> blauw en blauw >> groen)."),
+        QStringLiteral(
+            "  Vervolgens verandert het vlak van kleur (groen >> blauw en blauw >> groen)."),
         QStringLiteral(""),
         QStringLiteral("  Einde spel:"),
         QStringLiteral(""),
-        QStringLiteral("  (1) De speler die als eerste alle velden van het bord heeft bezocht heeft"),
+        QStringLiteral(
+            "  (1) De speler die als eerste alle velden van het bord heeft bezocht heeft"),
         QStringLiteral("        gewonnen."),
-        QStringLiteral("  (2) Het spel is eveneens afgelopen als een speler noodgedwongen zijn auto"),
-        QStringLiteral("        buiten het speelveld moet zetten, of op het veld waar op dat ogenblik"),
+        QStringLiteral(
+            "  (2) Het spel is eveneens afgelopen als een speler noodgedwongen zijn auto"),
+        QStringLiteral(
+            "        buiten het speelveld moet zetten, of op het veld waar op dat ogenblik"),
         QStringLiteral("        de tegenpartij zijn auto heeft staan. De tegenpartij heeft in dit"),
         QStringLiteral("        geval gewonnen."),
         QStringLiteral(""),
-        QStringLiteral("  Je kunt zetten ongedaan maken. Uiteraard is dit niet van toepassing als je"),
-        QStringLiteral("  speelt tegen iemand anders. Je kunt deze knop gebruiken om je strategie te"),
+        QStringLiteral(
+            "  Je kunt zetten ongedaan maken. Uiteraard is dit niet van toepassing als je"),
+        QStringLiteral(
+            "  speelt tegen iemand anders. Je kunt deze knop gebruiken om je strategie te"),
         QStringLiteral("  optimaliseren."),
         QStringLiteral(""),
         QStringLiteral(""),
-        QStringLiteral("                                                      Terug naar het spel?"),
-        QStringLiteral("                                                      Klik hier of op \"terug\""),
+        QStringLiteral(
+            "                                                      Terug naar het spel?"),
+        QStringLiteral(
+            "                                                      Klik hier of op \"terug\""),
         QStringLiteral(""),
     };
     return lines;
@@ -76,8 +90,10 @@ const QStringList& PathRulesLines() {
         QStringLiteral("                       omgekeerd"),
         QStringLiteral(""),
         QStringLiteral("  - Stap:          De auto gaat een stap vooruit"),
-        QStringLiteral("  - Start:          De auto gaat een aantal stappen vooruit totdat \"Stop\""),
-        QStringLiteral("                        wordt ingedrukt, of de auto buiten het veld terecht komt."),
+        QStringLiteral(
+            "  - Start:          De auto gaat een aantal stappen vooruit totdat \"Stop\""),
+        QStringLiteral(
+            "                        wordt ingedrukt, of de auto buiten het veld terecht komt."),
         QStringLiteral("  - Opnieuw:   De oorspronkelijke instellingen (voordat je startte)"),
         QStringLiteral("                        worden hersteld"),
         QStringLiteral(""),
@@ -93,8 +109,10 @@ const QStringList& PathRulesLines() {
         QStringLiteral("  je het betreffende vlak hebt bezocht."),
         QStringLiteral(""),
         QStringLiteral(""),
-        QStringLiteral("                                                      Terug naar het spel?"),
-        QStringLiteral("                                                      Klik hier of op \"terug\""),
+        QStringLiteral(
+            "                                                      Terug naar het spel?"),
+        QStringLiteral(
+            "                                                      Klik hier of op \"terug\""),
         QStringLiteral(""),
     };
     return lines;

@@ -8,7 +8,7 @@
 // and a new interval takes effect at once for a running timer.
 class TickTimer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TickTimer(QObject* parent = nullptr) : QObject(parent) {
         connect(&m_timer, &QTimer::timeout, this, &TickTimer::tick);
     }
@@ -23,9 +23,9 @@ public:
     int interval() const { return m_timer.interval(); }
     void setInterval(int ms) { m_timer.setInterval(ms); }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void tick();
 
-private:
+  private:
     QTimer m_timer;
 };

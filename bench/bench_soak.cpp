@@ -50,8 +50,7 @@ int main(int argc, char* argv[]) {
     app.processEvents();
     const double rssEnd = ResidentMiB();
     std::printf("bench-soak: %ld ticks at N = 25, %ld restores\n", ticks, restores);
-    std::printf("resident memory: %.1f MiB at the start, %.1f MiB at the end\n", rssStart,
-                rssEnd);
+    std::printf("resident memory: %.1f MiB at the start, %.1f MiB at the end\n", rssStart, rssEnd);
     std::printf("%.0f ticks per second\n", double(ticks) / seconds);
     return 0;
 }

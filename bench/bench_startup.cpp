@@ -34,11 +34,11 @@ double SecondsSinceProcessStart() {
 }
 
 class FirstPaint : public QObject {
-public:
+  public:
     double seconds = -1;
     double rss = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && seconds < 0) {
             const bool handled = watched->event(event);

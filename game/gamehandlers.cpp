@@ -12,7 +12,9 @@
 
 namespace {
 
-QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+QString FromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // The text that ends a game won or drawn, from the counts of its last snapshot.
 std::string FinishedText(const TRAutoGame& g) {
@@ -64,32 +66,28 @@ void TF_Telm2012::highlightHalf(int32_t color) {
         c->Rectangle(0, 0, 4 * C, 2 * C);
 }
 
-void TF_Telm2012::S_RedClick() {
+void TF_Telm2012::choosePlayer(bool red) {
     ProgramState& s = *m_state;
-    s.GameStatus = s.GameStatus >= G13 ? G13 : G11;
-    S_Auto_Yellow->hide();
-    S_Auto_Red->show();
-    if (s.GameStatus == G11) {
-        setTekst("Speler Rood mag voor 8 velden de kleur kiezen");
-        highlightHalf(S_Rood);
-        Timer->setEnabled(true);
-    } else {
-        setTekst("Speler Rood mag een beginpositie en richting kiezen");
+    const bool placing = s.GameStatus >= G13;
+    s.GameStatus = placing ? (red ? G13 : G14) : (red ? G11 : G12);
+    S_Auto_Red->setVisible(red);
+    S_Auto_Yellow->setVisible(!red);
+    const std::string player = red ? "Speler Rood" : "Speler Geel";
+    if (placing) {
+        setTekst(player + " mag een beginpositie en richting kiezen");
+        return;
     }
+    setTekst(player + " mag voor 8 velden de kleur kiezen");
+    highlightHalf(red ? S_Rood : S_Geel);
+    Timer->setEnabled(true);
+}
+
+void TF_Telm2012::S_RedClick() {
+    choosePlayer(true);
 }
 
 void TF_Telm2012::S_YellowClick() {
-    ProgramState& s = *m_state;
-    s.GameStatus = s.GameStatus >= G13 ? G14 : G12;
-    S_Auto_Red->hide();
-    S_Auto_Yellow->show();
-    if (s.GameStatus == G12) {
-        setTekst("Speler Geel mag voor 8 velden de kleur kiezen");
-        highlightHalf(S_Geel);
-        Timer->setEnabled(true);
-    } else {
-        setTekst("Speler Geel mag een beginpositie en richting kiezen");
-    }
+    choosePlayer(false);
 }
 
 void TF_Telm2012::S_Auto_RedClick() {
@@ -154,8 +152,8 @@ void TF_Telm2012::B_Opnieuw_GClick() {
     L_Tekst1->hide();
     for (QLabel* l : {L_S_Rood, L_S_Geel, L_CRood, L_CGeel})
         l->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{S_Straight, S_Curved, B_Bezocht, S_Back,
-                                                     S_Forward})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{S_Straight, S_Curved, B_Bezocht, S_Back, S_Forward})
         w->setEnabled(false);
     // A visited view left open when the game screen was left ends with the game.
     m_visitedReturnStatus = -1;
@@ -209,7 +207,8 @@ void TF_Telm2012::GameSetupMouseDown(int32_t I, int32_t J, int32_t PX, int32_t P
             o = pressed;
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -264,8 +263,7 @@ void TF_Telm2012::GameStep() {
         return;
     }
     if (r.countRose)
-        (red ? L_CRood : L_CGeel)
-            ->setText(FromStd(CountText(red ? r.next.CountA : r.next.CountB)));
+        (red ? L_CRood : L_CGeel)->setText(FromStd(CountText(red ? r.next.CountA : r.next.CountB)));
     s.GameStatus = GameSum - s.GameStatus;
     if (r.winner != Winner::None) {
         S_Straight->setEnabled(false);

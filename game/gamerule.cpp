@@ -16,12 +16,12 @@ struct MoverFields {
 
 MoverFields FieldsOf(Player p) {
     if (p == Player::Red)
-        return {&TRAutoGame::AutoAX,       &TRAutoGame::AutoAY, &TRAutoGame::AutoAO,
-                &TRAutoGame::CountA,       &TRAutoGame::BezoekAArray,
-                &TRAutoGame::AutoBX,       &TRAutoGame::AutoBY};
-    return {&TRAutoGame::AutoBX,       &TRAutoGame::AutoBY, &TRAutoGame::AutoBO,
-            &TRAutoGame::CountB,       &TRAutoGame::BezoekBArray,
-            &TRAutoGame::AutoAX,       &TRAutoGame::AutoAY};
+        return {&TRAutoGame::AutoAX, &TRAutoGame::AutoAY,       &TRAutoGame::AutoAO,
+                &TRAutoGame::CountA, &TRAutoGame::BezoekAArray, &TRAutoGame::AutoBX,
+                &TRAutoGame::AutoBY};
+    return {&TRAutoGame::AutoBX, &TRAutoGame::AutoBY,       &TRAutoGame::AutoBO,
+            &TRAutoGame::CountB, &TRAutoGame::BezoekBArray, &TRAutoGame::AutoAX,
+            &TRAutoGame::AutoAY};
 }
 
 } // namespace
@@ -41,11 +41,20 @@ MoveResult ApplyMove(const TRAutoGame& s, Player mover, int32_t kind) {
     int32_t PNX = PX;
     int32_t PNY = PY;
     switch (PO) {
-    case 1: PNX -= 1; break;
-    case 2: PNY -= 1; break;
-    case 3: PNX += 1; break;
-    case 4: PNY += 1; break;
-    default: break;
+    case 1:
+        PNX -= 1;
+        break;
+    case 2:
+        PNY -= 1;
+        break;
+    case 3:
+        PNX += 1;
+        break;
+    case 4:
+        PNY += 1;
+        break;
+    default:
+        break;
     }
     r.PO = PO;
     r.PNX = PNX;
@@ -71,9 +80,13 @@ MoveResult ApplyMove(const TRAutoGame& s, Player mover, int32_t kind) {
     return r;
 }
 
-Player MoverOf(int32_t status) { return status == G15 ? Player::Red : Player::Yellow; }
+Player MoverOf(int32_t status) {
+    return status == G15 ? Player::Red : Player::Yellow;
+}
 
-int32_t TurnStatusOfIndex(int32_t gc) { return gc % 2 == 0 ? G15 : G16; }
+int32_t TurnStatusOfIndex(int32_t gc) {
+    return gc % 2 == 0 ? G15 : G16;
+}
 
 std::string TurnText(int32_t status) {
     return status == G15 ? "Speler Rood is aan zet" : "Speler Geel is aan zet";
@@ -82,10 +95,14 @@ std::string TurnText(int32_t status) {
 std::string StatusLineText(int32_t status) {
     switch (status) {
     case G15:
-    case G16: return TurnText(status);
-    case G17: return WinText(Winner::Yellow);
-    case G18: return WinText(Winner::Red);
-    default: return {};
+    case G16:
+        return TurnText(status);
+    case G17:
+        return WinText(Winner::Yellow);
+    case G18:
+        return WinText(Winner::Red);
+    default:
+        return {};
     }
 }
 
@@ -96,11 +113,15 @@ std::string WinText(Winner w) {
            " heeft gewonnen!";
 }
 
-std::string DrawText() { return "Het spel is beeindigd, NIEMAND heeft gewonnen!"; }
+std::string DrawText() {
+    return "Het spel is beeindigd, NIEMAND heeft gewonnen!";
+}
 
 std::string VisitedViewText(const TRAutoGame& g) {
     return "Speler Rood heeft " + std::to_string(g.CountA) + " velden bezet; Speler Geel heeft " +
            std::to_string(g.CountB) + " velden bezet.";
 }
 
-std::string CountText(int32_t count) { return std::to_string(count) + " velden"; }
+std::string CountText(int32_t count) {
+    return std::to_string(count) + " velden";
+}

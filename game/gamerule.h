@@ -32,7 +32,7 @@ Player MoverOf(int32_t status);
 int32_t TurnStatusOfIndex(int32_t gc);
 
 // Status line texts of the game.
-std::string TurnText(int32_t status); // "Speler Rood is aan zet" for G15, Yellow otherwise
+std::string TurnText(int32_t status);       // "Speler Rood is aan zet" for G15, Yellow otherwise
 std::string StatusLineText(int32_t status); // G15..G18; empty for other codes
 std::string WinText(Winner w);              // "Het spel is beeindigd, Speler ... heeft gewonnen!"
 std::string DrawText();                     // "Het spel is beeindigd, NIEMAND heeft gewonnen!"

@@ -22,7 +22,9 @@
 
 namespace {
 
-QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+QString FromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -117,9 +119,15 @@ void TF_Telm2012::B_StartClick() {
 
 void TF_Telm2012::RadioGroup1Click() {
     switch (RadioGroup1Items->checkedId()) {
-    case 0: Timer->setInterval(1000); break;
-    case 1: Timer->setInterval(100); break;
-    default: Timer->setInterval(10); break;
+    case 0:
+        Timer->setInterval(1000);
+        break;
+    case 1:
+        Timer->setInterval(100);
+        break;
+    default:
+        Timer->setInterval(10);
+        break;
     }
 }
 
@@ -164,7 +172,9 @@ void TF_Telm2012::SpinEditChange() {
     Timer->setEnabled(false);
 }
 
-void TF_Telm2012::S_Auto_Yellow_PClick() { m_state->GameStatus = G22; }
+void TF_Telm2012::S_Auto_Yellow_PClick() {
+    m_state->GameStatus = G22;
+}
 
 void TF_Telm2012::S_Road_PClick() {
     if (m_state->GameStatus < G23)
@@ -260,7 +270,8 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
         if (I == s.NewX && J == s.NewY)
             DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -291,8 +302,7 @@ void TF_Telm2012::B_SaveClick() {
     // half-written or emptied entry behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit()) {
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
         m_dialogs->showError(QStringLiteral("Het bestand ") + path +
                              QStringLiteral(" kan niet worden geschreven: ") + file.errorString());
     }

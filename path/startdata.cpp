@@ -19,7 +19,7 @@ constexpr int32_t MaxDigit = 4;
 // Walks through text one line at a time without copying, so the reader never
 // splits more of a large file than it needs.
 class LineCursor {
-public:
+  public:
     explicit LineCursor(std::string_view text) : rest_(text) {}
 
     bool Next(std::string_view& line) {
@@ -38,11 +38,13 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view rest_;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 void SkipBlanks(std::string_view& s) {
     while (!s.empty() && IsBlank(s.front())) {
@@ -82,7 +84,9 @@ NumberStatus TakeNumber(std::string_view& s, int32_t& value) {
     return NumberStatus::Ok;
 }
 
-std::string LinePrefix(std::size_t lineNo) { return "Regel " + std::to_string(lineNo) + ": "; }
+std::string LinePrefix(std::size_t lineNo) {
+    return "Regel " + std::to_string(lineNo) + ": ";
+}
 
 std::string MissingLine(std::size_t lineNo, const std::string& what) {
     return LinePrefix(lineNo) + "deze regel ontbreekt; hier hoort " + what + " te staan.";
@@ -211,7 +215,8 @@ std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, in
     for (int32_t x = 1; x <= side; ++x) {
         std::string column;
         for (int32_t y = 1; y <= side; ++y) {
-            column += std::to_string(initBoard[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
+            column +=
+                std::to_string(initBoard[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
         }
         lines.push_back(std::move(column));
     }

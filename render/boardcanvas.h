@@ -21,7 +21,7 @@ struct PictureRef {
 // The drawing surface of the 600 x 600 board. Pen and brush colours stay as
 // last set. Everything outside 0..599 is clipped.
 class BoardCanvas {
-public:
+  public:
     virtual ~BoardCanvas() = default;
     virtual void SetPenColor(TColor c) = 0;
     virtual void SetBrushColor(TColor c) = 0;

@@ -63,7 +63,9 @@ void PaintPathBoard(const ProgramState& s, BoardCanvas& c, StatusLines* lines) {
 
 } // namespace
 
-std::string PathLengthText(int32_t PC) { return "Lengte pad: " + std::to_string(PC); }
+std::string PathLengthText(int32_t PC) {
+    return "Lengte pad: " + std::to_string(PC);
+}
 
 std::string PathPositionText(int32_t x, int32_t y, int32_t o, int32_t N) {
     return "(" + std::to_string(x) + "," + std::to_string(N + 1 - y) + ") : Orientatie " +
@@ -97,8 +99,8 @@ void PaintBoxPaintCel(const ProgramState& s, BoardCanvas& c, int32_t XX, int32_t
     const bool a = g.BezoekAArray(XX, YY) > 0;
     const bool b = g.BezoekBArray(XX, YY) > 0;
     c.SetBrushColor(a && b ? 0x008000 : a ? 0x0000FF : b ? 0x00FFFF : 0xFFFFFF);
-    c.Ellipse(((2 * XX - 1) * C - 10) / 2, ((2 * YY - 1) * C - 10) / 2,
-              ((2 * XX - 1) * C + 10) / 2, ((2 * YY - 1) * C + 10) / 2);
+    c.Ellipse(((2 * XX - 1) * C - 10) / 2, ((2 * YY - 1) * C - 10) / 2, ((2 * XX - 1) * C + 10) / 2,
+              ((2 * YY - 1) * C + 10) / 2);
     int32_t orientation = 0;
     int32_t color = 0;
     if (g.AutoAX == XX && g.AutoAY == YY) {
@@ -145,11 +147,32 @@ void DrawCar(const ProgramState& s, BoardCanvas& c, int32_t NX, int32_t NY, int3
     }
     int32_t X1, Y1, X2, Y2;
     switch (Orientation) {
-    case 1: X1 = C - Y1b; Y1 = X1b; X2 = C - Y2b; Y2 = X2b; break;
-    case 2: X1 = C - X1b; Y1 = C - Y1b; X2 = C - X2b; Y2 = C - Y2b; break;
-    case 3: X1 = Y1b; Y1 = C - X1b; X2 = Y2b; Y2 = C - X2b; break;
-    case 4: X1 = X1b; Y1 = Y1b; X2 = X2b; Y2 = Y2b; break;
-    default: return;
+    case 1:
+        X1 = C - Y1b;
+        Y1 = X1b;
+        X2 = C - Y2b;
+        Y2 = X2b;
+        break;
+    case 2:
+        X1 = C - X1b;
+        Y1 = C - Y1b;
+        X2 = C - X2b;
+        Y2 = C - Y2b;
+        break;
+    case 3:
+        X1 = Y1b;
+        Y1 = C - X1b;
+        X2 = Y2b;
+        Y2 = C - X2b;
+        break;
+    case 4:
+        X1 = X1b;
+        Y1 = Y1b;
+        X2 = X2b;
+        Y2 = Y2b;
+        break;
+    default:
+        return;
     }
     const int32_t ox = (NX - 1) * C;
     const int32_t oy = (NY - 1) * C;

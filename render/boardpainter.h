@@ -23,7 +23,7 @@ constexpr std::array<TColor, 9> My_Colors = {
 // Where the painter writes the two status lines of the path puzzle, so it need
 // not know about widgets.
 class StatusLines {
-public:
+  public:
     virtual ~StatusLines() = default;
     virtual void SetTekst(const std::string& text) = 0;
     virtual void SetTekst1(const std::string& text) = 0;

@@ -32,9 +32,13 @@ ImageCanvas::ImageCanvas(QImage& image, const Pictures& pictures, QColor backgro
     }
 }
 
-void ImageCanvas::SetPenColor(TColor c) { m_pen = ToQColor(c, Qt::black); }
+void ImageCanvas::SetPenColor(TColor c) {
+    m_pen = ToQColor(c, Qt::black);
+}
 
-void ImageCanvas::SetBrushColor(TColor c) { m_brush = ToQColor(c, m_background); }
+void ImageCanvas::SetBrushColor(TColor c) {
+    m_brush = ToQColor(c, m_background);
+}
 
 void ImageCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
     const int left = std::min(X1, X2);

@@ -21,7 +21,7 @@ QColor ToQColor(TColor c, const QColor& fallback);
 // It keeps one painter open on the image for its lifetime, so make one per
 // batch of drawing and let it go before the image is shown.
 class ImageCanvas : public BoardCanvas {
-public:
+  public:
     ImageCanvas(QImage& image, const Pictures& pictures, QColor background, QFont font);
 
     void SetPenColor(TColor c) override;
@@ -31,7 +31,7 @@ public:
     void Draw(int32_t X, int32_t Y, PictureRef picture) override;
     void TextOut(int32_t X, int32_t Y, const std::string& text) override;
 
-private:
+  private:
     bool TextOutDigits(int32_t X, int32_t Y, const std::string& text);
 
     const Pictures& m_pictures;

@@ -19,8 +19,9 @@ PaintBoxWidget::PaintBoxWidget(QWidget* parent, qreal devicePixelRatio) : QWidge
 void PaintBoxWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawImage(r, m_image, QRectF(r.topLeft() * m_image.devicePixelRatio(),
-                                   r.size() * m_image.devicePixelRatio()));
+    p.drawImage(
+        r, m_image,
+        QRectF(r.topLeft() * m_image.devicePixelRatio(), r.size() * m_image.devicePixelRatio()));
 }
 
 void PaintBoxWidget::mousePressEvent(QMouseEvent* event) {

@@ -10,7 +10,7 @@
 // update(), so what was drawn survives every expose, exactly as drawn.
 class PaintBoxWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PaintBoxWidget(QWidget* parent = nullptr, qreal devicePixelRatio = 1.0);
 
     QImage& image() { return m_image; }
@@ -19,10 +19,10 @@ public:
     // Called for a press of any mouse button, with the position in board pixels.
     std::function<void(int x, int y)> onMouseDown;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage m_image;
 };

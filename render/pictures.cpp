@@ -10,14 +10,20 @@ namespace {
 constexpr int PathTileSizes[] = {150, 120, 100, 85, 75, 66, 60};
 }
 
-QString Pictures::svgPath(const QString& name) { return QStringLiteral(":/assets/") + name + ".svg"; }
+QString Pictures::svgPath(const QString& name) {
+    return QStringLiteral(":/assets/") + name + ".svg";
+}
 
 QString Pictures::tileName(Tile t) {
     switch (t) {
-    case Tile::PathRight: return QStringLiteral("path_right");
-    case Tile::PathLeft: return QStringLiteral("path_left");
-    case Tile::GameGreen: return QStringLiteral("game_green");
-    case Tile::GameCyan: return QStringLiteral("game_cyan");
+    case Tile::PathRight:
+        return QStringLiteral("path_right");
+    case Tile::PathLeft:
+        return QStringLiteral("path_left");
+    case Tile::GameGreen:
+        return QStringLiteral("game_green");
+    case Tile::GameCyan:
+        return QStringLiteral("game_cyan");
     }
     return {};
 }

@@ -12,7 +12,7 @@
 // into an image of its exact size (times the device pixel ratio, so the board
 // stays sharp on high-resolution screens) and never scaled afterwards.
 class Pictures {
-public:
+  public:
     explicit Pictures(qreal devicePixelRatio = 1.0);
 
     // The tile for the board: path tiles at 600 div N for N = 4..10, game tiles
@@ -29,7 +29,7 @@ public:
     static QString svgPath(const QString& name);
     static QString tileName(Tile t);
 
-private:
+  private:
     qreal m_dpr;
     std::map<std::pair<int, int>, QImage> m_tiles; // (tile, size) -> image
     QImage m_null;

@@ -9,7 +9,7 @@
 
 class TestApp : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void startValues();
     void getOrientation_data();
     void getOrientation();

@@ -39,14 +39,14 @@ QByteArray ReadCorpusFile(const QString& name) {
 class TestCorpus : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void replays_data();
     void replays();
     void paddedToTheLimit_data();
     void paddedToTheLimit();
 
-private:
+  private:
     QStringList m_files;
 };
 

@@ -24,7 +24,7 @@ TRAutoGame Cars(int ax, int ay, int ao, int bx, int by, int bo) {
 
 class TestGame : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void applyMove_data();
     void applyMove();
     void losingMoveLeavesSnapshotUnchanged();
@@ -50,19 +50,19 @@ void TestGame::applyMove_data() {
         << start << Player::Red << _Straight << true << 1 << 0 << 4 << false;
     QTest::addRow("Red turns right on green from the start")
         << start << Player::Red << _Curved << false << 2 << 1 << 3 << true;
-    QTest::addRow("Yellow straight up") << start << Player::Yellow << _Straight << false << 2 << 2
-                                        << 2 << true;
+    QTest::addRow("Yellow straight up")
+        << start << Player::Yellow << _Straight << false << 2 << 2 << 2 << true;
 
     TRAutoGame green4 = Cars(2, 2, 4, 4, 4, 1);
-    QTest::addRow("green turns 4 into 1") << green4 << Player::Red << _Curved << false << 1 << 1 << 2
-                                          << true;
+    QTest::addRow("green turns 4 into 1")
+        << green4 << Player::Red << _Curved << false << 1 << 1 << 2 << true;
     TRAutoGame blue1 = Cars(3, 3, 4, 2, 2, 1);
     blue1.Pixel4Array(2, 2) = 1;
-    QTest::addRow("blue turns 1 into 4") << blue1 << Player::Yellow << _Curved << false << 4 << 2
-                                         << 3 << true;
+    QTest::addRow("blue turns 1 into 4")
+        << blue1 << Player::Yellow << _Curved << false << 4 << 2 << 3 << true;
 
     TRAutoGame turnOff = Cars(2, 1, 3, 4, 4, 1); // ahead is (3,1) but a right turn faces down...
-    turnOff.Pixel4Array(2, 1) = 1;                // ...a left turn on blue faces up, off the board
+    turnOff.Pixel4Array(2, 1) = 1;               // ...a left turn on blue faces up, off the board
     QTest::addRow("turn loses when the new way leads off the board")
         << turnOff << Player::Red << _Curved << true << 2 << 2 << 0 << false;
 
@@ -83,11 +83,11 @@ void TestGame::applyMove_data() {
         << othersCell << Player::Red << _Straight << false << 3 << 3 << 2 << true;
 
     TRAutoGame edgeRight = Cars(1, 1, 1, 4, 3, 3);
-    QTest::addRow("Yellow off the right side") << edgeRight << Player::Yellow << _Straight << true
-                                               << 3 << 5 << 3 << false;
+    QTest::addRow("Yellow off the right side")
+        << edgeRight << Player::Yellow << _Straight << true << 3 << 5 << 3 << false;
     TRAutoGame edgeBottom = Cars(2, 4, 4, 1, 1, 1);
-    QTest::addRow("Red off the bottom") << edgeBottom << Player::Red << _Straight << true << 4 << 2
-                                        << 5 << false;
+    QTest::addRow("Red off the bottom")
+        << edgeBottom << Player::Red << _Straight << true << 4 << 2 << 5 << false;
 }
 
 void TestGame::applyMove() {
@@ -176,8 +176,10 @@ void TestGame::turnOfIndex() {
 void TestGame::texts() {
     QCOMPARE(StatusLineText(G15), std::string("Speler Rood is aan zet"));
     QCOMPARE(StatusLineText(G16), std::string("Speler Geel is aan zet"));
-    QCOMPARE(StatusLineText(G17), std::string("Het spel is beeindigd, Speler Geel heeft gewonnen!"));
-    QCOMPARE(StatusLineText(G18), std::string("Het spel is beeindigd, Speler Rood heeft gewonnen!"));
+    QCOMPARE(StatusLineText(G17),
+             std::string("Het spel is beeindigd, Speler Geel heeft gewonnen!"));
+    QCOMPARE(StatusLineText(G18),
+             std::string("Het spel is beeindigd, Speler Rood heeft gewonnen!"));
     QCOMPARE(StatusLineText(G19), std::string());
     QCOMPARE(DrawText(), std::string("Het spel is beeindigd, NIEMAND heeft gewonnen!"));
     QCOMPARE(CountText(0), std::string("0 velden"));

@@ -23,7 +23,7 @@ std::unique_ptr<ProgramState> PathStart(int n, int x, int y, int o) {
 
 class TestPath : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void firstStepFromStartPosition();
     void startPositionRunsNineteenMoves_data();
     void startPositionRunsNineteenMoves();
@@ -75,7 +75,7 @@ void TestPath::singleStep_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("o");
-    QTest::addColumn<int>("cell");     // value of the cell under the car
+    QTest::addColumn<int>("cell"); // value of the cell under the car
     QTest::addColumn<bool>("moved");
     QTest::addColumn<int>("newX");
     QTest::addColumn<int>("newY");
@@ -86,20 +86,24 @@ void TestPath::singleStep_data() {
     QTest::addRow("corner purple facing left reaches the edge")
         << 4 << 1 << 1 << 1 << 0 << false << 1 << 0 << 2 << 0 << 0;
     QTest::addRow("red cell turns left") << 4 << 2 << 2 << 3 << 1 << true << 2 << 1 << 2 << 0 << 1;
-    QTest::addRow("right turn wraps 4 to 1") << 4 << 3 << 3 << 4 << 0 << true << 2 << 3 << 1 << 1 << 1;
-    QTest::addRow("left turn wraps 1 to 4") << 4 << 3 << 3 << 1 << 1 << true << 3 << 4 << 4 << 0 << 1;
+    QTest::addRow("right turn wraps 4 to 1")
+        << 4 << 3 << 3 << 4 << 0 << true << 2 << 3 << 1 << 1 << 1;
+    QTest::addRow("left turn wraps 1 to 4")
+        << 4 << 3 << 3 << 1 << 1 << true << 3 << 4 << 4 << 0 << 1;
     QTest::addRow("value 3 turns left and stores 1-v")
         << 4 << 2 << 2 << 3 << 3 << true << 2 << 1 << 2 << -2 << 1;
     QTest::addRow("diagonal 5 on purple becomes up")
         << 6 << 3 << 3 << 5 << 0 << true << 3 << 2 << 2 << 1 << 1;
     QTest::addRow("diagonal 5 on red becomes down")
         << 6 << 3 << 3 << 5 << 1 << true << 3 << 4 << 4 << 0 << 1;
-    QTest::addRow("border start driving out") << 4 << 5 << 5 << 3 << 0 << false << 5 << 6 << 4 << 0 << 0;
+    QTest::addRow("border start driving out")
+        << 4 << 5 << 5 << 3 << 0 << false << 5 << 6 << 4 << 0 << 0;
     QTest::addRow("border start driving back onto the board")
         << 4 << 5 << 4 << 2 << 1 << true << 4 << 4 << 1 << 0 << 1;
     QTest::addRow("far off-board start (9,9) on 4x4")
         << 4 << 9 << 9 << 3 << 0 << false << 9 << 10 << 4 << 0 << 0;
-    QTest::addRow("largest border cell 26") << 25 << 26 << 26 << 1 << 1 << false << 26 << 27 << 4 << 1 << 0;
+    QTest::addRow("largest border cell 26")
+        << 25 << 26 << 26 << 1 << 1 << false << 26 << 27 << 4 << 1 << 0;
 }
 
 void TestPath::singleStep() {

@@ -14,7 +14,9 @@
 
 namespace {
 
-QByteArray Bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(std::string_view s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::string_view View(const QByteArray& b) {
     return std::string_view(b.constData(), static_cast<std::size_t>(b.size()));
@@ -55,8 +57,13 @@ const char* const Trailer[] = {
 // A valid N = 4 file whose board is not symmetric, so that reading rows as
 // columns shows. Its data is ReadBase().
 std::vector<std::string> BaseLines() {
-    std::vector<std::string> lines = {"4",    "1100", "0010", "0000", "0104",
-                                      "(3,1) Startpositie auto", "5 Startrichting auto",
+    std::vector<std::string> lines = {"4",
+                                      "1100",
+                                      "0010",
+                                      "0000",
+                                      "0104",
+                                      "(3,1) Startpositie auto",
+                                      "5 Startrichting auto",
                                       "7 Aantal stappen van de auto"};
     lines.insert(lines.end(), std::begin(Trailer), std::end(Trailer));
     return lines;
@@ -89,7 +96,9 @@ std::vector<std::string> Head(std::vector<std::string> lines, std::size_t k) {
     return lines;
 }
 
-std::vector<std::string> FirstLines(std::size_t k) { return Head(BaseLines(), k); }
+std::vector<std::string> FirstLines(std::size_t k) {
+    return Head(BaseLines(), k);
+}
 
 // A valid file padded with trailing lines to exactly `size` bytes.
 QByteArray PaddedTo(qsizetype size) {
@@ -111,7 +120,7 @@ void CompareData(const StartData& actual, const StartData& expected) {
 class TestStartData : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void writesExampleByteForByte();
     void writesColumnsAsLines_data();
     void writesColumnsAsLines();
@@ -382,7 +391,8 @@ void TestStartData::refuses_data() {
         << QByteArray(static_cast<qsizetype>(3 * MaxStartDataBytes), 'x') << sizeMessage;
 
     QTest::addRow("empty") << QByteArray() << QByteArray("Regel 1: ");
-    QTest::addRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("Regel 1: ");
+    QTest::addRow("only a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("Regel 1: ");
     QTest::addRow("two byte-order marks")
         << "\xEF\xBB\xBF\xEF\xBB\xBF" + Join(BaseLines()) << QByteArray("Regel 1: ");
 
@@ -404,16 +414,20 @@ void TestStartData::refuses_data() {
     QTest::addRow("N 2^64 + 4") << Join(WithLine(1, "18446744073709551620")) << sideRange;
     QTest::addRow("N with 40 digits") << Join(WithLine(1, std::string(40, '9'))) << sideRange;
 
-    QTest::addRow("column short")
-        << Join(WithLine(3, "001")) << QByteArray("Regel 3: een kolom van het bord moet 4 cijfers");
+    QTest::addRow("column short") << Join(WithLine(3, "001"))
+                                  << QByteArray("Regel 3: een kolom van het bord moet 4 cijfers");
     QTest::addRow("column empty") << Join(WithLine(5, "")) << QByteArray("Regel 5: ");
-    QTest::addRow("digit 5") << Join(WithLine(4, "0050")) << QByteArray("Regel 4: teken 3 is geen 0 of 1.");
-    QTest::addRow("letter x") << Join(WithLine(2, "x000")) << QByteArray("Regel 2: teken 1 is geen 0 of 1.");
-    QTest::addRow("blank before column") << Join(WithLine(2, " 1100")) << QByteArray("Regel 2: teken 1 ");
-    QTest::addRow("minus in column") << Join(WithLine(5, "010-")) << QByteArray("Regel 5: teken 4 ");
+    QTest::addRow("digit 5") << Join(WithLine(4, "0050"))
+                             << QByteArray("Regel 4: teken 3 is geen 0 of 1.");
+    QTest::addRow("letter x") << Join(WithLine(2, "x000"))
+                              << QByteArray("Regel 2: teken 1 is geen 0 of 1.");
+    QTest::addRow("blank before column")
+        << Join(WithLine(2, " 1100")) << QByteArray("Regel 2: teken 1 ");
+    QTest::addRow("minus in column")
+        << Join(WithLine(5, "010-")) << QByteArray("Regel 5: teken 4 ");
     QTest::addRow("column line missing") << Join(FirstLines(3)) << QByteArray("Regel 4: ");
-    QTest::addRow("N 7, digit 5 in a column")
-        << QByteArray("7\r\n0000000\r\n0000500\r\n") << QByteArray("Regel 3: teken 5 is geen 0 of 1.");
+    QTest::addRow("N 7, digit 5 in a column") << QByteArray("7\r\n0000000\r\n0000500\r\n")
+                                              << QByteArray("Regel 3: teken 5 is geen 0 of 1.");
     QTest::addRow("N 7, column short")
         << QByteArray("7\r\n0000000\r\n000000\r\n")
         << QByteArray("Regel 3: een kolom van het bord moet 7 cijfers (0 of 1) hebben.");
@@ -424,7 +438,8 @@ void TestStartData::refuses_data() {
 
     const QByteArray notStart =
         "Regel 6: hier hoort de startpositie van de auto te staan, zoals (2,2).";
-    const QByteArray startRange = "Regel 6: de startpositie van de auto ligt te ver buiten het bord.";
+    const QByteArray startRange =
+        "Regel 6: de startpositie van de auto ligt te ver buiten het bord.";
     QTest::addRow("start line missing") << Join(FirstLines(5)) << QByteArray("Regel 6: ");
     QTest::addRow("start line empty") << Join(WithLine(6, "")) << notStart;
     QTest::addRow("start without (") << Join(WithLine(6, "3,1) Startpositie auto")) << notStart;
@@ -448,10 +463,8 @@ void TestStartData::refuses_data() {
     QTest::addRow("start row wraps to 4") << Join(WithLine(6, "(1,4294967300)")) << startRange;
     QTest::addRow("start X 2^64 + 2")
         << Join(WithLine(6, "(18446744073709551618,1)")) << startRange;
-    QTest::addRow("start row lowest 32-bit")
-        << Join(WithLine(6, "(1,-2147483648)")) << startRange;
-    QTest::addRow("start row highest 32-bit")
-        << Join(WithLine(6, "(1,2147483647)")) << startRange;
+    QTest::addRow("start row lowest 32-bit") << Join(WithLine(6, "(1,-2147483648)")) << startRange;
+    QTest::addRow("start row highest 32-bit") << Join(WithLine(6, "(1,2147483647)")) << startRange;
     // With N = 25 the row from the bottom overflows 32 bits if done carelessly.
     QTest::addRow("N 25, start row lowest 32-bit")
         << Join(StartDataLines(25, TLLArray{}, 1, 1, 1, 0)).replace("(1,25)", "(1,-2147483648)")
@@ -464,7 +477,8 @@ void TestStartData::refuses_data() {
     QTest::addRow("direction 6") << Join(WithLine(7, "6 Startrichting auto")) << direction;
     QTest::addRow("direction -3") << Join(WithLine(7, "-3 Startrichting auto")) << direction;
     QTest::addRow("direction x") << Join(WithLine(7, "x Startrichting auto")) << direction;
-    QTest::addRow("direction without space") << Join(WithLine(7, "3Startrichting auto")) << direction;
+    QTest::addRow("direction without space")
+        << Join(WithLine(7, "3Startrichting auto")) << direction;
     QTest::addRow("direction 35") << Join(WithLine(7, "35 Startrichting auto")) << direction;
     QTest::addRow("direction huge") << Join(WithLine(7, "99999999999")) << direction;
     QTest::addRow("direction wraps to 3") << Join(WithLine(7, "4294967299")) << direction;

@@ -79,6 +79,7 @@ class TestWindowScreens : public QObject {
     void mainMenuPress();
     void aboutWindow();
     void exitClosesWindow();
+    void everyControlHasAName();
 };
 
 void TestWindowScreens::initTestCase() {
@@ -472,6 +473,33 @@ void TestWindowScreens::exitClosesWindow() {
     auto w = ShownWindow();
     Click(w->B_Exit);
     QVERIFY(!w->isVisible());
+}
+
+void TestWindowScreens::everyControlHasAName() {
+    // A screen reader tells controls apart by their names: picture buttons by
+    // their hint on one line, the other controls by their caption or a name.
+    auto w = ShownWindow();
+    const QList<QWidget*> roots = {w.get(), w->F_Telmaris};
+    for (QWidget* root : roots) {
+        for (QWidget* c : root->findChildren<QWidget*>()) {
+            QString name = c->accessibleName();
+            if (auto* b = qobject_cast<QAbstractButton*>(c); b && name.isEmpty())
+                name = b->text();
+            const bool needsName =
+                qobject_cast<QAbstractButton*>(c) || qobject_cast<QSpinBox*>(c) ||
+                qobject_cast<QPlainTextEdit*>(c) ||
+                (qobject_cast<QLineEdit*>(c) && !qobject_cast<QSpinBox*>(c->parentWidget())) ||
+                c == w->PaintBox;
+            if (!needsName)
+                continue;
+            QVERIFY2(!name.trimmed().isEmpty(), c->metaObject()->className());
+            QVERIFY2(!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')),
+                     qPrintable(name));
+        }
+    }
+    QCOMPARE(w->S_Auto_Yellow->accessibleName(), QStringLiteral("Verplaats de Gele auto"));
+    QCOMPARE(w->S_Auto_Yellow->toolTip(), QStringLiteral("Verplaats de \nGele auto"));
+    QCOMPARE(w->S_make_StripesH->accessibleName(), QStringLiteral("Horizontale strepen"));
 }
 
 QTEST_MAIN(TestWindowScreens)
