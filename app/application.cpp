@@ -11,6 +11,9 @@ TelmarisApplication::TelmarisApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Telmaris Prijsvraag"));
     setApplicationVersion(QStringLiteral("1.3"));
     setDesktopFileName(QStringLiteral("example.telmaris.Prijsvraag"));
+    reportError = [this](const QString& message) {
+        QMessageBox::warning(activeWindow(), QStringLiteral("Telmaris Prijsvraag"), message);
+    };
 }
 
 bool TelmarisApplication::notify(QObject* receiver, QEvent* event) {
@@ -20,9 +23,10 @@ bool TelmarisApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        message = QStringLiteral("Er is een onbekende fout opgetreden.");
+        message = QStringLiteral("onbekende fout");
     }
-    QMessageBox::warning(activeWindow(), QStringLiteral("Telmaris Prijsvraag"), message);
+    reportError(QStringLiteral("Er is een fout opgetreden: ") + message +
+                QStringLiteral("\nHet programma gaat verder."));
     return false;
 }
 
