@@ -44,6 +44,9 @@ const QImage& Pictures::tile(PictureRef ref) const {
 
 QImage Pictures::render(const QString& name, int w, int h) const {
     QSvgRenderer renderer(svgPath(name));
+    // A picture asked for in another shape (the logo on its button) keeps its
+    // proportions and is centred.
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     const int pw = int(std::lround(w * m_dpr));
     const int ph = int(std::lround(h * m_dpr));
     QImage img(pw, ph, QImage::Format_ARGB32_Premultiplied);
