@@ -2,7 +2,7 @@
 // program goes on, and Qt's own dialogs speak Dutch.
 #include "app/application.h"
 
-#include <QPushButton>
+#include <QEvent>
 #include <QTest>
 
 #include <stdexcept>
@@ -14,23 +14,39 @@ private Q_SLOTS:
     void dutchStandardDialogs();
 };
 
+namespace {
+
+// A receiver whose handler fails on its first event.
+class FailingOnce : public QObject {
+public:
+    int handled = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (++handled == 1)
+            throw std::runtime_error("kan niet schrijven");
+        return true;
+    }
+};
+
+} // namespace
+
 void TestApplication::errorInHandlerIsReportedAndProgramGoesOn() {
     auto* app = static_cast<TelmarisApplication*>(qApp);
     QStringList reported;
     app->reportError = [&reported](const QString& message) { reported << message; };
-    QPushButton button;
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-        if (++clicks == 1)
-            throw std::runtime_error("kan niet schrijven");
-    });
-    QTest::mouseClick(&button, Qt::LeftButton);
+    FailingOnce receiver;
+    QEvent first(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&receiver, &first), false);
     QCOMPARE(reported.size(), 1);
     QVERIFY2(reported.first().contains(QStringLiteral("kan niet schrijven")),
              qPrintable(reported.first()));
     // The next event is handled as usual.
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(clicks, 2);
+    QEvent second(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&receiver, &second), true);
+    QCOMPARE(receiver.handled, 2);
     QCOMPARE(reported.size(), 1);
 }
 
