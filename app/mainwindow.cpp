@@ -508,52 +508,35 @@ void TF_Telm2012::MemoHClick() {
     B_WelkomClick();
 }
 
-void TF_Telm2012::B_Uitleg_SpelClick() {
+void TF_Telm2012::toggleExplanation(int32_t code, QPlainTextEdit* text, QPushButton* own,
+                                    const QString& caption) {
     ProgramState& s = *m_state;
-    if (s.GameStatus == G02) {
+    QPushButton* const menuButtons[] = {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad};
+    P_C1->hide();
+    Memo_C2_P->hide();
+    Memo_C3_G->hide();
+    if (s.GameStatus == code) {
         s.GameStatus = s.OldGameStatus;
         repaintIfStale();
-        P_C1->hide();
-        Memo_C2_P->hide();
-        Memo_C3_G->hide();
-        for (QPushButton* b : {B_Naar_Spel, B_Naar_Pad, B_Uitleg_Pad, B_Uitleg_Spel})
+        for (QPushButton* b : menuButtons)
             b->setEnabled(true);
-        B_Uitleg_Spel->setText(QStringLiteral("Uitleg Spel"));
-    } else {
-        s.OldGameStatus = s.GameStatus;
-        s.GameStatus = G02;
-        P_C1->hide();
-        Memo_C2_P->hide();
-        Memo_C3_G->show();
-        for (QPushButton* b : {B_Naar_Spel, B_Naar_Pad, B_Uitleg_Pad})
-            b->setEnabled(false);
-        B_Uitleg_Spel->setEnabled(true);
-        B_Uitleg_Spel->setText(QStringLiteral("Terug"));
+        own->setText(caption);
+        return;
     }
+    s.OldGameStatus = s.GameStatus;
+    s.GameStatus = code;
+    text->show();
+    for (QPushButton* b : menuButtons)
+        b->setEnabled(b == own);
+    own->setText(QStringLiteral("Terug"));
+}
+
+void TF_Telm2012::B_Uitleg_SpelClick() {
+    toggleExplanation(G02, Memo_C3_G, B_Uitleg_Spel, QStringLiteral("Uitleg Spel"));
 }
 
 void TF_Telm2012::B_Uitleg_PadClick() {
-    ProgramState& s = *m_state;
-    if (s.GameStatus == G03) {
-        s.GameStatus = s.OldGameStatus;
-        repaintIfStale();
-        P_C1->hide();
-        Memo_C2_P->hide();
-        Memo_C3_G->hide();
-        for (QPushButton* b : {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad})
-            b->setEnabled(true);
-        B_Uitleg_Pad->setText(QStringLiteral("Uitleg Pad"));
-    } else {
-        P_C1->hide();
-        Memo_C3_G->hide();
-        for (QPushButton* b : {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad})
-            b->setEnabled(false);
-        B_Uitleg_Pad->setEnabled(true);
-        B_Uitleg_Pad->setText(QStringLiteral("Terug"));
-        Memo_C2_P->show();
-        s.OldGameStatus = s.GameStatus;
-        s.GameStatus = G03;
-    }
+    toggleExplanation(G03, Memo_C2_P, B_Uitleg_Pad, QStringLiteral("Uitleg Pad"));
 }
 
 void TF_Telm2012::Memo_C3_GClick() {

@@ -186,6 +186,9 @@ class TF_Telm2012 : public QWidget {
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.
     void closeHelp();
+    // Opens an explanation from the main menu, or closes it again.
+    void toggleExplanation(int32_t code, QPlainTextEdit* text, QPushButton* own,
+                           const QString& caption);
     // Opens the help text of a puzzle over the board, or closes it again.
     void toggleHelp(int32_t helpStatus, QPlainTextEdit* text, QPushButton* button);
     // A player button: who colours, or whose car is placed, keeping the mode.

@@ -9,7 +9,7 @@
 
 class TestApplication : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void errorInHandlerIsReportedAndProgramGoesOn();
     void dutchStandardDialogs();
 };
@@ -18,10 +18,10 @@ namespace {
 
 // A receiver whose handler fails on its first event.
 class FailingOnce : public QObject {
-public:
+  public:
     int handled = 0;
 
-protected:
+  protected:
     bool event(QEvent* e) override {
         if (e->type() != QEvent::User)
             return QObject::event(e);
@@ -52,8 +52,7 @@ void TestApplication::errorInHandlerIsReportedAndProgramGoesOn() {
 
 void TestApplication::dutchStandardDialogs() {
     QVERIFY(TelmarisApplication::InstallDutchTranslation(*qApp));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
-             QStringLiteral("Annuleren"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuleren"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("Opslaan"));
 }
 
