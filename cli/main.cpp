@@ -1,0 +1,52 @@
+#include "cli/commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const char* const Usage =
+    "Gebruik: telmaris OPDRACHT [OPTIES] ...\n"
+    "\n"
+    "Hulpmiddelen bij de Telmaris Prijsvraag.\n"
+    "\n"
+    "Opdrachten:\n"
+    "  check    controleer en rangschik startgegevens van inzendingen (Kronkelrit)\n"
+    "  search   zoek de langste rit op een bord van N x N (Kronkelrit)\n"
+    "  game     wie wint Klemwagen bij perfect spel vanuit een opstelling\n"
+    "\n"
+    "'telmaris OPDRACHT --help' geeft de opties van een opdracht.\n";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("telmaris"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TELMARIS_VERSION));
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const QString command = arguments.at(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        std::printf("telmaris %s\n", TELMARIS_VERSION);
+        return 0;
+    }
+    arguments.removeFirst();
+    arguments[0] = QStringLiteral("telmaris ") + command;
+    if (command == QLatin1String("check"))
+        return RunCheckCommand(arguments);
+    if (command == QLatin1String("search"))
+        return RunSearchCommand(arguments);
+    if (command == QLatin1String("game"))
+        return RunGameCommand(arguments);
+    std::fprintf(stderr, "telmaris: onbekende opdracht '%s'.\n\n%s", qPrintable(command), Usage);
+    return 2;
+}

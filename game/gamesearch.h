@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/state.h"
+#include "game/gamerule.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Who wins a game position with perfect play, and the computer player that
+// rests on it. Plain C++ so the window, the command line and the tests share it.
+
+enum class GameOutcome { RedWins, YellowWins, Undecided };
+
+// A proven value, or Undecided when nothing was proven within the budget (this
+// includes a position that ends in the draw at move 500).
+struct GameValue {
+    GameOutcome outcome = GameOutcome::Undecided;
+    int32_t moves = 0; // moves until the game ends, a forced losing move included; 0 if undecided
+    bool operator==(const GameValue&) const = default;
+};
+
+// The analysis of one position: the value of each of the two moves, the best
+// move (_Straight or _Curved) and the value of the position, which is that of
+// the best move.
+struct GameAnalysis {
+    GameValue value;
+    GameValue straight;
+    GameValue turn;
+    int32_t best = _Straight;
+    bool cancelled = false; // the search was cancelled; nothing in here is to be shown
+};
+
+// How far a computer player looks: "beginner" two moves ahead, "gevorderd"
+// six, "perfect" the full search.
+enum class Strength { Beginner, Advanced, Perfect };
+
+// Holds the transposition table, so one solver serves many questions. Not
+// thread-safe: one call at a time per object. `cancel`, when given, is polled
+// and ends the search early with `cancelled` set.
+class GameSolver {
+  public:
+    explicit GameSolver(std::size_t tableMiB = 64);
+    ~GameSolver();
+    GameSolver(const GameSolver&) = delete;
+    GameSolver& operator=(const GameSolver&) = delete;
+
+    // `gc` is the index of the snapshot (0..500): the moves left before the
+    // draw are 500 - gc.
+    GameAnalysis Analyse(const TRAutoGame& g, Player toMove, int32_t gc,
+                         const std::atomic<bool>* cancel = nullptr);
+
+    // The move (_Straight or _Curved) a computer player of this strength makes.
+    int32_t ChooseMove(const TRAutoGame& g, Player toMove, int32_t gc, Strength strength,
+                       std::uint64_t seed, const std::atomic<bool>* cancel = nullptr);
+
+  private:
+    struct Impl;
+    Impl* m_impl;
+};
+
+// "Rood wint in 5 zetten", "Geel wint in 1 zet", "onbeslist".
+std::string GameValueText(const GameValue& v);
