@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 bool QtDialogs::askOkCancel(const QString& text) {
@@ -50,4 +51,22 @@ void QtDialogs::showError(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Telmaris Prijsvraag"), text,
                     QMessageBox::Ok, m_parent);
     box.exec();
+}
+
+SaveChoice QtDialogs::askSaveChanges(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Telmaris Prijsvraag"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+    // Qt's translation says "Opslaan"; the program's own button says "Bewaren".
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Bewaren"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Niet bewaren"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
 }

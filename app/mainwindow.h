@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/state.h"
 #include "app/ticktimer.h"
+#include "path/pathundo.h"
 #include "render/imagecanvas.h"
 #include "render/pictures.h"
 
@@ -12,6 +13,7 @@
 #include <random>
 
 class QButtonGroup;
+class QCloseEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -38,6 +40,7 @@ class TF_Telm2012 : public QWidget {
     bool visitedViewShown() const { return m_visitedReturnStatus >= 0; }
     const ProgramState& state() const { return *m_state; }
     Dialogs& dialogs() { return *m_dialogs; }
+    PathDesignHistory& designHistory() { return *m_designHistory; }
     const Pictures& pictures() const { return *m_pictures; }
 
     // Controls, by the names the handlers use.
@@ -157,6 +160,11 @@ class TF_Telm2012 : public QWidget {
     void PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
     QString startDataFilter() const;
 
+    // Undo and redo of the path design (path/pathundo.cpp); the keys act only
+    // while the design may be edited or the run is over.
+    void undoDesign();
+    void redoDesign();
+
     // Two-player game (game/gamehandlers.cpp).
     void S_RedClick();
     void S_YellowClick();
@@ -173,7 +181,16 @@ class TF_Telm2012 : public QWidget {
     void B_BezochtClick();
     void GameSetupMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
 
+  protected:
+    // Asks whether to save a design that changed since it was last saved or
+    // loaded (path/pathundo.cpp).
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    void createDesignHistory();
+    bool designKeysActive() const;
+    // Shows the design that undo or redo put into the state, as the restore does.
+    void showDesign(int32_t previousN);
     void createControls();
     void createMainPanel();
     void createPathPanel();
@@ -217,6 +234,7 @@ class TF_Telm2012 : public QWidget {
 
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<PathDesignHistory> m_designHistory;
     std::unique_ptr<Pictures> m_pictures;
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.

@@ -29,6 +29,7 @@ QString FromStd(const std::string& s) {
 } // namespace
 
 void TF_Telm2012::connectPathHandlers() {
+    createDesignHistory();
     connectPanelButton(B_Step, &QPushButton::clicked, &TF_Telm2012::B_StepClick);
     connectPanelButton(B_Start, &QPushButton::clicked, &TF_Telm2012::B_StartClick);
     connectPanelButton(B_Opnieuw_P, &QPushButton::clicked, &TF_Telm2012::B_Opnieuw_PClick);
@@ -159,6 +160,7 @@ void TF_Telm2012::B_Opnieuw_PClick() {
 }
 
 void TF_Telm2012::SpinEditChange() {
+    PathDesignHistory::Step step(*m_designHistory);
     ProgramState& s = *m_state;
     s.GameNSize = SpinEdit->value();
     s.CelNSize = DisplaySize / s.GameNSize;
@@ -170,6 +172,7 @@ void TF_Telm2012::SpinEditChange() {
     }
     B_Opnieuw_PClick();
     Timer->setEnabled(false);
+    step.commit(QStringLiteral("Afmeting %1").arg(s.GameNSize));
 }
 
 void TF_Telm2012::S_Auto_Yellow_PClick() {
@@ -184,7 +187,8 @@ void TF_Telm2012::S_Road_PClick() {
 namespace {
 
 // Fills the start board over 0..25 with a pattern and restores the start.
-template <class F> void LayPattern(TF_Telm2012& w, F value) {
+template <class F> void LayPattern(TF_Telm2012& w, const QString& name, F value) {
+    PathDesignHistory::Step step(w.designHistory());
     ProgramState& s = w.state();
     w.Timer->setEnabled(false);
     s.PC = 0;
@@ -192,44 +196,51 @@ template <class F> void LayPattern(TF_Telm2012& w, F value) {
         for (int32_t j = 0; j <= LargeSize; ++j)
             s.InitPixellArray[i][j] = value(i, j);
     w.B_Opnieuw_PClick();
+    step.commit(name);
 }
 
 } // namespace
 
 void TF_Telm2012::S_make_PinkClick() {
-    LayPattern(*this, [](int32_t, int32_t) { return 0; });
+    LayPattern(*this, QStringLiteral("Gehele bord paars"), [](int32_t, int32_t) { return 0; });
 }
 
 void TF_Telm2012::S_make_RedClick() {
-    LayPattern(*this, [](int32_t, int32_t) { return 1; });
+    LayPattern(*this, QStringLiteral("Gehele bord rood"), [](int32_t, int32_t) { return 1; });
 }
 
 void TF_Telm2012::S_make_RandomClick() {
     m_random.seed(
         static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
-    LayPattern(*this, [this](int32_t, int32_t) { return int32_t(m_random() & 1u); });
+    LayPattern(*this, QStringLiteral("Willekeurig rood/paars"),
+               [this](int32_t, int32_t) { return int32_t(m_random() & 1u); });
 }
 
 void TF_Telm2012::S_make_ChessClick() {
     const int32_t phase = m_state->Chess;
-    LayPattern(*this, [phase](int32_t i, int32_t j) { return (i + j + phase) % 2; });
+    LayPattern(*this, QStringLiteral("Schaakbord patroon"),
+               [phase](int32_t i, int32_t j) { return (i + j + phase) % 2; });
     m_state->Chess += 1;
 }
 
 void TF_Telm2012::S_make_StripesHClick() {
     const int32_t phase = m_state->StripesH;
-    LayPattern(*this, [phase](int32_t, int32_t j) { return (j + phase) % 2; });
+    LayPattern(*this, QStringLiteral("Horizontale strepen"),
+               [phase](int32_t, int32_t j) { return (j + phase) % 2; });
     m_state->StripesH += 1;
 }
 
 void TF_Telm2012::S_make_StripesVClick() {
     const int32_t phase = m_state->StripesV;
-    LayPattern(*this, [phase](int32_t i, int32_t) { return (i + phase) % 2; });
+    LayPattern(*this, QStringLiteral("Verticale strepen"),
+               [phase](int32_t i, int32_t) { return (i + phase) % 2; });
     m_state->StripesV += 1;
 }
 
 void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     ProgramState& s = *m_state;
+    PathDesignHistory::Step step(*m_designHistory);
+    const QString stepText = PressStepText(s, I, J);
     const int32_t N = s.GameNSize;
     if (s.GameStatus == G24) {
         B_Opnieuw_PClick();
@@ -273,6 +284,7 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     default:
         break;
     }
+    step.commit(stepText);
 }
 
 QString TF_Telm2012::startDataFilter() const {
@@ -305,10 +317,13 @@ void TF_Telm2012::B_SaveClick() {
         file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
         m_dialogs->showError(QStringLiteral("Het bestand ") + path +
                              QStringLiteral(" kan niet worden geschreven: ") + file.errorString());
+        return;
     }
+    m_designHistory->markSaved();
 }
 
 void TF_Telm2012::B_LoadClick() {
+    PathDesignHistory::Step step(*m_designHistory);
     const QString path = m_dialogs->chooseOpenFile(startDataFilter());
     if (path.isEmpty())
         return;
@@ -342,4 +357,6 @@ void TF_Telm2012::B_LoadClick() {
     Timer->setEnabled(false);
     s.PC = 0;
     B_Opnieuw_PClick();
+    step.commit(QStringLiteral("Ophalen van ") + QFileInfo(path).fileName());
+    m_designHistory->markSaved();
 }

@@ -28,6 +28,11 @@ class FakeDialogs : public Dialogs {
 
     void showError(const QString& text) override { errors.append(text); }
 
+    SaveChoice askSaveChanges(const QString& text) override {
+        saveQuestions.append(text);
+        return saveChoice;
+    }
+
     QStringList questions;
     QList<bool> answers; // taken from the front; true once empty
     QStringList errors;
@@ -36,4 +41,6 @@ class FakeDialogs : public Dialogs {
     QStringList saveFilters;
     QStringList openFilters;
     QStringList proposedNames;
+    QStringList saveQuestions;
+    SaveChoice saveChoice = SaveChoice::Cancel;
 };

@@ -499,7 +499,8 @@ void TestWindowScreens::everyControlHasAName() {
     }
     QCOMPARE(w->S_Auto_Yellow->accessibleName(), QStringLiteral("Verplaats de Gele auto"));
     QCOMPARE(w->S_Auto_Yellow->toolTip(), QStringLiteral("Verplaats de \nGele auto"));
-    QCOMPARE(w->S_make_StripesH->accessibleName(), QStringLiteral("Horizontale strepen"));
+    QCOMPARE(w->S_make_StripesH->accessibleName(),
+             QStringLiteral("Horizontale strepen Ctrl+Z maakt ongedaan"));
 }
 
 QTEST_MAIN(TestWindowScreens)
