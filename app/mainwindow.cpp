@@ -457,6 +457,11 @@ void TF_Telm2012::MainMenu() {
 }
 
 void TF_Telm2012::B_HoofdmenuClick() {
+    // Over the help text the game's own status is the one saved beneath it.
+    const int32_t status =
+        m_state->GameStatus == G04 ? m_state->OldGameStatus : m_state->GameStatus;
+    if (status >= G10 && status <= G19)
+        m_leftGameStatus = status;
     m_state->GameStatus = G00;
     MainMenu();
     PaintBoxPaint();
@@ -473,6 +478,13 @@ void TF_Telm2012::SearchPath() {
 }
 
 void TF_Telm2012::PlayGame() {
+    // A game under way is not thrown away without the new-game question.
+    if (gameInProgress(m_leftGameStatus) &&
+        !m_dialogs->askOkCancel(QStringLiteral("Wilt u een nieuw spel beginnen?"))) {
+        returnToGame();
+        return;
+    }
+    m_leftGameStatus = -1;
     m_state->GameStatus = G10;
     P_Main->hide();
     L_Tekst->show();

@@ -3,11 +3,13 @@
 // about window. Runs the real window on the offscreen platform.
 #include "app/aboutwindow.h"
 #include "app/mainwindow.h"
+#include "app/texts.h"
 #include "fakedialogs.h"
 #include "render/paintbox.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +58,27 @@ QString EnabledMenuButtons(const TF_Telm2012& w) {
     return out.join(QLatin1Char(' '));
 }
 
+// The lines of a text file under tests/fixtures, as the user must read them.
+QStringList FixtureLines(const QString& name) {
+    QFile f(QStringLiteral(TELMARIS_FIXTURE_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read fixture %s", qPrintable(name));
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the file's own final line end
+    return lines;
+}
+
+// "12: text", so that a differing line names its number in the failure.
+QStringList Numbered(const QStringList& lines) {
+    QStringList out;
+    for (int i = 0; i < lines.size(); ++i)
+        out << QStringLiteral("%1: %2").arg(i + 1).arg(lines[i]);
+    return out;
+}
+
 } // namespace
 
 class TestWindowScreens : public QObject {
@@ -70,6 +94,8 @@ class TestWindowScreens : public QObject {
     void welcomeClosesAnExplanation();
     void explanationFromMainMenu_data();
     void explanationFromMainMenu();
+    void rulesTextsWordForWord_data();
+    void rulesTextsWordForWord();
     void helpFromPuzzle_data();
     void helpFromPuzzle();
     void mainMenuFromHelp_data();
@@ -299,6 +325,28 @@ void TestWindowScreens::explanationFromMainMenu() {
     QCOMPARE(EnabledMenuButtons(*w), QStringLiteral("on on on on"));
     // The main menu under the text is still as it was.
     QCOMPARE(w->PaintBox->image(), board);
+}
+
+void TestWindowScreens::rulesTextsWordForWord_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addColumn<QString>("fixture");
+    QTest::addRow("game") << true << QStringLiteral("game_rules.txt");
+    QTest::addRow("path") << false << QStringLiteral("path_rules.txt");
+}
+
+void TestWindowScreens::rulesTextsWordForWord() {
+    QFETCH(bool, game);
+    QFETCH(QString, fixture);
+    const QStringList expected = Numbered(FixtureLines(fixture));
+    QVERIFY(!expected.isEmpty());
+    auto w = ShownWindow();
+    QPlainTextEdit* memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    // What the text view shows, line by line, spaces and quotes included.
+    const QStringList shown = Numbered(memo->toPlainText().split(QLatin1Char('\n')));
+    for (int i = 0; i < std::min(shown.size(), expected.size()); ++i)
+        QCOMPARE(shown[i], expected[i]);
+    QCOMPARE(shown.size(), expected.size());
+    QCOMPARE(Numbered(game ? GameRulesLines() : PathRulesLines()), expected);
 }
 
 void TestWindowScreens::helpFromPuzzle_data() {
