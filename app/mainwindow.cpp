@@ -11,9 +11,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QInputEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -44,6 +46,53 @@ class ClickFilter : public QObject {
 
   private:
     std::function<void()> m_action;
+};
+
+// Qt hands the second press of a double-click, as a MouseButtonDblClick, to
+// the widget that lies under the pointer by then. When the first press closed
+// a text or changed the screen, that is another widget, or the board of
+// another screen, which the user has not yet seen: the second press is dropped
+// then. Two quick presses on one board, or on one button, still act twice.
+class DoubleClickGuard : public QObject {
+  public:
+    explicit DoubleClickGuard(TF_Telm2012* window) : QObject(window), m_window(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        // A press that no widget takes travels up to the parents; only the
+        // widget that first received it counts.
+        const quint64 time = static_cast<QInputEvent*>(event)->timestamp();
+        if (type == QEvent::MouseButtonPress) {
+            if (time != m_pressTime || !m_pressed) {
+                m_pressTime = time;
+                m_pressed = widget;
+                m_statusAtPress = m_window->state().GameStatus;
+            }
+            return false;
+        }
+        if (time == m_keptTime)
+            return false;
+        const bool sameScreen =
+            widget == m_pressed &&
+            (widget != m_window->PaintBox || m_window->state().GameStatus == m_statusAtPress);
+        if (!sameScreen)
+            return true;
+        m_keptTime = time;
+        return false;
+    }
+
+  private:
+    TF_Telm2012* m_window;
+    QPointer<QWidget> m_pressed;
+    quint64 m_pressTime = 0;
+    quint64 m_keptTime = 0;
+    int32_t m_statusAtPress = -1;
 };
 
 // A canvas on the board's backing image that shows what it drew when done.
@@ -127,6 +176,8 @@ QPlainTextEdit* Memo(QWidget* parent, const QStringList& lines, Qt::ScrollBarPol
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     memo->viewport()->setCursor(Qt::ArrowCursor);
+    // Any press closes the text, a right-click too: no copy menu may follow.
+    memo->setContextMenuPolicy(Qt::PreventContextMenu);
     memo->hide();
     return memo;
 }
@@ -373,6 +424,7 @@ void TF_Telm2012::connectHandlers() {
     Memo_C2_P->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C2_PClick(); }));
     connectPathHandlers();
     connectGameHandlers();
+    qApp->installEventFilter(new DoubleClickGuard(this));
 }
 
 void TF_Telm2012::FormCreate() {

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +73,23 @@ QStringList FixtureLines(const QString& name) {
     return lines;
 }
 
+// A real double-click at `pos` in `widget`: it goes through the window, which
+// hands each press to the widget that lies under the pointer at that moment.
+void DoubleClick(QWidget* widget, QPoint pos) {
+    QWindow* window = widget->window()->windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, widget->mapTo(widget->window(), pos));
+}
+
+// Every menu that popped up, by its actions' texts.
+QStringList PoppedUpMenus() {
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            for (QAction* a : menu->actions())
+                out << a->text();
+    return out;
+}
+
 // "12: text", so that a differing line names its number in the failure.
 QStringList Numbered(const QStringList& lines) {
     QStringList out;
@@ -101,6 +120,12 @@ class TestWindowScreens : public QObject {
     void mainMenuFromHelp_data();
     void mainMenuFromHelp();
     void panelButtonClosesHelpFirst();
+    void noContextMenuOnTexts_data();
+    void noContextMenuOnTexts();
+    void doubleClickThatChangesTheScreen_data();
+    void doubleClickThatChangesTheScreen();
+    void doubleClickWithinOneScreen_data();
+    void doubleClickWithinOneScreen();
     void mainMenuPress_data();
     void mainMenuPress();
     void aboutWindow();
@@ -449,6 +474,156 @@ void TestWindowScreens::panelButtonClosesHelpFirst() {
     QCOMPARE(w->state().OldGameStatus, G23);
     Click(w->B_HelpP);
     QCOMPARE(w->state().GameStatus, G23);
+}
+
+void TestWindowScreens::noContextMenuOnTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addRow("welcome") << QStringLiteral("welcome");
+    QTest::addRow("game explanation") << QStringLiteral("explain game");
+    QTest::addRow("path explanation") << QStringLiteral("explain path");
+    QTest::addRow("game help") << QStringLiteral("help game");
+    QTest::addRow("path help") << QStringLiteral("help path");
+}
+
+// A right-click closes a text like any other press; Qt's own copy menu of the
+// text must not pop up over the screen that comes next.
+void TestWindowScreens::noContextMenuOnTexts() {
+    QFETCH(QString, text);
+    auto w = ShownWindow();
+    QPlainTextEdit* memo = nullptr;
+    if (text == QLatin1String("welcome")) {
+        Click(w->B_Welkom);
+        memo = w->MemoH;
+    } else if (text.startsWith(QLatin1String("explain"))) {
+        const bool game = text.endsWith(QLatin1String("game"));
+        Click(game ? w->B_Uitleg_Spel : w->B_Uitleg_Pad);
+        memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    } else {
+        const bool game = text.endsWith(QLatin1String("game"));
+        Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+        Click(game ? w->B_HelpG : w->B_HelpP);
+        memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    }
+    const int32_t status = w->state().GameStatus;
+    QVERIFY(memo->isVisible());
+    QWidget* viewport = memo->viewport();
+    const QPoint at(200, 150);
+
+    // The menu key, or a context-menu event reaching the open text.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                          memo->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(memo, &key);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &open);
+    QCOMPARE(PoppedUpMenus(), QStringList{});
+    QCOMPARE(w->state().GameStatus, status);
+
+    // A real right-click through the window: the press closes the text, and
+    // the context-menu event that follows it finds nothing to show.
+    QWindow* window = w->windowHandle();
+    const QPoint inWindow = viewport->mapTo(w.get(), at);
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow);
+    QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
+    QVERIFY(!memo->isVisible());
+    QVERIFY(w->state().GameStatus != status);
+    QContextMenuEvent late(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &late);
+    QCOMPARE(PoppedUpMenus(), QStringList{});
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestWindowScreens::doubleClickThatChangesTheScreen_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("status");
+    QTest::addRow("welcome text") << QStringLiteral("welcome") << int(G00);
+    QTest::addRow("path explanation") << QStringLiteral("explain path") << int(G00);
+    QTest::addRow("path help") << QStringLiteral("help path") << int(G21);
+    QTest::addRow("game help") << QStringLiteral("help game") << int(G10);
+    QTest::addRow("main-menu picture, path") << QStringLiteral("menu top") << int(G21);
+    QTest::addRow("main-menu picture, game") << QStringLiteral("menu bottom") << int(G10);
+    QTest::addRow("Naar Pad") << QStringLiteral("naar pad") << int(G21);
+    QTest::addRow("Hoofdmenu") << QStringLiteral("hoofdmenu") << int(G00);
+    QTest::addRow("car off the board") << QStringLiteral("car off") << int(G21);
+}
+
+// The first press of a double-click closes a text or opens another screen;
+// the second must not act on what the user has not yet seen: no cell of the
+// board flips, no button that now lies under the pointer is pressed.
+void TestWindowScreens::doubleClickThatChangesTheScreen() {
+    QFETCH(QString, where);
+    QFETCH(int, status);
+    auto w = ShownWindow();
+    ProgramState& s = w->state();
+    QWidget* target = w->PaintBox;
+    QPoint at(75, 75); // path cell (1, 1) and game cell (1, 1) alike
+    if (where == QLatin1String("welcome")) {
+        Click(w->B_Welkom);
+        target = w->MemoH->viewport();
+    } else if (where == QLatin1String("explain path")) {
+        Click(w->B_Uitleg_Pad);
+        target = w->Memo_C2_P->viewport();
+    } else if (where == QLatin1String("help path")) {
+        Click(w->B_Naar_Pad);
+        Click(w->B_HelpP);
+        target = w->Memo_C2_P->viewport();
+    } else if (where == QLatin1String("help game")) {
+        Click(w->B_Naar_Spel);
+        w->TimerTimer();
+        Click(w->B_HelpG);
+        target = w->Memo_C3_G->viewport();
+    } else if (where == QLatin1String("menu bottom")) {
+        at = QPoint(75, 525);
+    } else if (where == QLatin1String("naar pad")) {
+        target = w->B_Naar_Pad;
+        at = QPoint(40, 12); // the pattern buttons lie there on the path panel
+    } else if (where == QLatin1String("hoofdmenu")) {
+        Click(w->B_Naar_Pad);
+        target = w->B_Hoofdmenu1; // "Exit" lies there on the main menu
+        at = QPoint(40, 12);
+    } else if (where == QLatin1String("car off")) {
+        Click(w->B_Naar_Pad);
+        for (int i = 0; i < 100 && s.GameStatus != G24; ++i)
+            w->B_StepClick();
+        QCOMPARE(s.GameStatus, G24);
+    }
+    const TLLArray pathStart = s.InitPixellArray;
+    const TRAutoGame gameStart = s.AGA[0];
+
+    DoubleClick(target, at);
+    QCOMPARE(s.GameStatus, status);
+    QVERIFY(w->isVisible());
+    QCOMPARE(s.InitPixellArray, pathStart);
+    QCOMPARE(s.PixellArray, pathStart);
+    QCOMPARE(s.AGA[0], gameStart);
+    QCOMPARE(PoppedUpMenus(), QStringList{});
+}
+
+void TestWindowScreens::doubleClickWithinOneScreen_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addRow("path board") << false;
+    QTest::addRow("game set-up") << true;
+}
+
+// Two quick presses on a cell of the board that stays on screen both act: the
+// cell changes colour twice, so it ends as it began, and both presses were seen.
+void TestWindowScreens::doubleClickWithinOneScreen() {
+    QFETCH(bool, game);
+    auto w = ShownWindow();
+    ProgramState& s = w->state();
+    Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+    w->TimerTimer();
+    const QPoint at(75, 75);
+    // One press alone flips the cell.
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->PaintBox->mapTo(w.get(), at));
+    QCOMPARE(game ? s.AGA[0].Pixel4Array(1, 1) : s.InitPixellArray[1][1], 1);
+    const QImage flipped = w->PaintBox->image().copy();
+
+    DoubleClick(w->PaintBox, at);
+    QCOMPARE(game ? s.AGA[0].Pixel4Array(1, 1) : s.InitPixellArray[1][1], 1);
+    QCOMPARE(w->PaintBox->image(), flipped);
+    DoubleClick(w->PaintBox, QPoint(75, 75 + 150));
+    QCOMPARE(game ? s.AGA[0].Pixel4Array(1, 2) : s.InitPixellArray[1][2], 0);
+    QCOMPARE(w->PaintBox->image(), flipped);
 }
 
 void TestWindowScreens::mainMenuPress_data() {
