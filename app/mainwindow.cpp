@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -160,6 +162,35 @@ class LabelLines : public StatusLines {
     QLabel* m_tekst1;
 };
 
+// A picture button that draws its picture pixel for pixel at its own size,
+// centred: the style would scale it into the button's margins (a 40 x 40
+// picture to 38 x 38, blurring the patterns' 10-pixel squares). Hover and
+// press show as a frame over the picture; a disabled button shows the
+// picture's faded form.
+class PictureButton : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const bool active = isEnabled() && (isDown() || underMouse());
+        if (active)
+            p.drawPrimitive(QStyle::PE_PanelButtonTool, option);
+        const QPixmap picture = icon().pixmap(iconSize(), devicePixelRatioF(),
+                                              isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QSize size = picture.deviceIndependentSize().toSize();
+        p.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), picture);
+        if (active) {
+            p.setPen(palette().color(isDown() ? QPalette::Shadow : QPalette::Highlight));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
 QFrame* Panel(QWidget* parent, const QRect& geometry) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -287,7 +318,7 @@ void TF_Telm2012::createStatusBar() {
 
 QToolButton* TF_Telm2012::pictureButton(QWidget* parent, const QString& picture, int x, int y,
                                         int iconSize, const QString& hint) {
-    auto* b = new QToolButton(parent);
+    auto* b = new PictureButton(parent);
     b->setAutoRaise(true);
     b->setGeometry(x, y, 40, 40);
     b->setIconSize(QSize(iconSize, iconSize));
@@ -304,7 +335,7 @@ QPushButton* TF_Telm2012::pushButton(QWidget* parent, const QString& caption, in
 }
 
 void TF_Telm2012::createMainPanel() {
-    P_Main = Panel(P_Right, QRect(0, 0, 108, 600));
+    P_Main = Panel(P_Right, QRect(1, 1, 106, 598));
     B_Welkom = pushButton(P_Main, QStringLiteral("Welkom"), 14, 8);
     B_Naar_Pad = pushButton(P_Main, QStringLiteral("Naar Pad"), 14, 63);
     B_Uitleg_Pad = pushButton(P_Main, QStringLiteral("Uitleg Pad"), 14, 99);
@@ -315,7 +346,7 @@ void TF_Telm2012::createMainPanel() {
 }
 
 void TF_Telm2012::createPathPanel() {
-    P_Path = Panel(P_Right, QRect(0, 0, 108, 600));
+    P_Path = Panel(P_Right, QRect(1, 1, 106, 598));
     S_make_Pink = pictureButton(P_Path, QStringLiteral("pattern_pink"), 14, 8, 40,
                                 QStringLiteral("Gehele bord paars"));
     S_make_Red = pictureButton(P_Path, QStringLiteral("pattern_red"), 54, 8, 40,
@@ -365,7 +396,7 @@ void TF_Telm2012::createPathPanel() {
 }
 
 void TF_Telm2012::createGamePanel() {
-    P_Game = Panel(P_Right, QRect(0, 0, 108, 600));
+    P_Game = Panel(P_Right, QRect(1, 1, 106, 598));
     S_Red = pictureButton(P_Game, QStringLiteral("btn_red"), 14, 8, 40,
                           QStringLiteral("Speler Rood treft \r\nvoorbereidingen"));
     S_Yellow = pictureButton(P_Game, QStringLiteral("btn_yellow"), 54, 8, 40,

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,11 @@ class TestWindowScreens : public QObject {
     void aboutWindow();
     void exitClosesWindow();
     void everyControlHasAName();
+    void panelsFillTheButtonColumn_data();
+    void panelsFillTheButtonColumn();
+    void picturesAtFullSize_data();
+    void picturesAtFullSize();
+    void disabledPictureButtonsLookDisabled();
 };
 
 void TestWindowScreens::initTestCase() {
@@ -723,6 +729,116 @@ void TestWindowScreens::everyControlHasAName() {
     QCOMPARE(w->S_Auto_Yellow->accessibleName(), QStringLiteral("Verplaats de Gele auto"));
     QCOMPARE(w->S_Auto_Yellow->toolTip(), QStringLiteral("Verplaats de \nGele auto"));
     QCOMPARE(w->S_make_StripesH->accessibleName(), QStringLiteral("Horizontale strepen"));
+}
+
+void TestWindowScreens::panelsFillTheButtonColumn_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("inWindow"); // top-left corner in the window's client area
+    // The column starts at x 600; each panel fills its inside from (1, 1), and
+    // the controls lie at their places within the panel.
+    QTest::addRow("B_Welkom") << QStringLiteral("B_Welkom") << QPoint(615, 9);
+    QTest::addRow("B_Exit") << QStringLiteral("B_Exit") << QPoint(615, 569);
+    QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << QPoint(655, 49);
+    QTest::addRow("SpinEdit") << QStringLiteral("SpinEdit") << QPoint(615, 500);
+    QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(655, 243);
+    QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 569);
+}
+
+void TestWindowScreens::panelsFillTheButtonColumn() {
+    QFETCH(QString, control);
+    QFETCH(QPoint, inWindow);
+    auto w = ShownWindow();
+    for (QFrame* panel : {w->P_Main, w->P_Path, w->P_Game}) {
+        QCOMPARE(panel->parentWidget(), w->P_Right);
+        QCOMPARE(panel->geometry(), QRect(1, 1, 106, 598));
+    }
+    const std::pair<QString, QWidget*> controls[] = {
+        {QStringLiteral("B_Welkom"), w->B_Welkom},
+        {QStringLiteral("B_Exit"), w->B_Exit},
+        {QStringLiteral("S_make_Chess"), w->S_make_Chess},
+        {QStringLiteral("SpinEdit"), w->SpinEdit},
+        {QStringLiteral("S_Forward"), w->S_Forward},
+        {QStringLiteral("B_Hoofdmenu"), w->B_Hoofdmenu}};
+    for (const auto& [name, c] : controls)
+        if (name == control)
+            QCOMPARE(c->mapTo(w.get(), QPoint(0, 0)), inWindow);
+}
+
+void TestWindowScreens::picturesAtFullSize_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("size");
+    QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << 40;
+    QTest::addRow("S_make_StripesV") << QStringLiteral("S_make_StripesV") << 40;
+    QTest::addRow("S_Red") << QStringLiteral("S_Red") << 40;
+    QTest::addRow("S_Auto_Red") << QStringLiteral("S_Auto_Red") << 32;
+}
+
+// A picture button shows its picture pixel for pixel: the chess pattern's
+// 10-pixel squares stay sharp instead of being scaled to the style's margins.
+void TestWindowScreens::picturesAtFullSize() {
+    QFETCH(QString, button);
+    QFETCH(int, size);
+    auto w = ShownWindow();
+    Click(w->B_Naar_Pad);
+    QToolButton* b = w->findChild<QToolButton*>();
+    const std::pair<QString, QToolButton*> buttons[] = {
+        {QStringLiteral("S_make_Chess"), w->S_make_Chess},
+        {QStringLiteral("S_make_StripesV"), w->S_make_StripesV},
+        {QStringLiteral("S_Red"), w->S_Red},
+        {QStringLiteral("S_Auto_Red"), w->S_Auto_Red}};
+    for (const auto& [name, candidate] : buttons)
+        if (name == button)
+            b = candidate;
+    QCOMPARE(b->size(), QSize(40, 40));
+    QCOMPARE(b->iconSize(), QSize(size, size));
+    const QPixmap picture = b->icon().pixmap(b->iconSize(), b->devicePixelRatioF());
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(size, size));
+
+    // What the button draws: the picture itself, centred, not scaled.
+    const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int margin = (40 - size) / 2;
+    QImage expected = shown.copy();
+    {
+        QPainter p(&expected);
+        p.drawPixmap(margin, margin, picture);
+    }
+    QCOMPARE(shown, expected);
+    if (b == w->S_make_Chess) {
+        // Sharp 10-pixel squares: purple at the top-left, light red beside it.
+        QCOMPARE(shown.pixelColor(9, 9), QColor(253, 105, 241));
+        QCOMPARE(shown.pixelColor(10, 9), QColor(249, 127, 126));
+        QCOMPARE(shown.pixelColor(0, 0), QColor(253, 105, 241));
+        QCOMPARE(shown.pixelColor(39, 39), QColor(253, 105, 241));
+    }
+}
+
+// Every picture button shows when it cannot be pressed: the back and forward
+// arrows (black on white) looked the same either way.
+void TestWindowScreens::disabledPictureButtonsLookDisabled() {
+    auto w = ShownWindow();
+    const QList<QToolButton*> buttons = w->findChildren<QToolButton*>();
+    QVERIFY(buttons.size() >= 18);
+    for (QToolButton* b : buttons) {
+        const QImage normal = b->icon().pixmap(b->iconSize(), 1.0, QIcon::Normal).toImage();
+        const QImage disabled = b->icon().pixmap(b->iconSize(), 1.0, QIcon::Disabled).toImage();
+        QVERIFY2(normal != disabled, qPrintable(b->accessibleName()));
+    }
+    Click(w->B_Naar_Spel);
+    for (QToolButton* arrow : {w->S_Back, w->S_Forward}) {
+        arrow->setEnabled(true);
+        const QImage enabled = arrow->grab().toImage();
+        arrow->setEnabled(false);
+        const QImage disabled = arrow->grab().toImage();
+        QVERIFY2(enabled != disabled, qPrintable(arrow->accessibleName()));
+        // The black arrowhead turns a clear grey, and the white ground fades
+        // into the panel.
+        QCOMPARE(enabled.pixelColor(20, 20), QColor(Qt::black));
+        const QColor tip = disabled.pixelColor(20, 20);
+        QVERIFY2(tip.lightness() >= 128, qPrintable(tip.name()));
+        QCOMPARE(enabled.pixelColor(3, 3), QColor(Qt::white));
+        QVERIFY2(disabled.pixelColor(3, 3) != QColor(Qt::white),
+                 qPrintable(disabled.pixelColor(3, 3).name()));
+    }
 }
 
 QTEST_MAIN(TestWindowScreens)
