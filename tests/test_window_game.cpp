@@ -1328,11 +1328,14 @@ void TestWindowGame::backToGameInProgress_data() {
     QTest::addColumn<bool>("viewOpen");
     QTest::addColumn<bool>("helpOpen");
     QTest::addColumn<bool>("byPress"); // the main menu's lower half, not "Naar Spel"
-    QTest::addRow("Yellow to move") << 3 << 0 << false << false << false;
-    QTest::addRow("Red to move, entered by a press") << 4 << 0 << false << false << true;
-    QTest::addRow("stepped back to the set-up") << 2 << 2 << false << false << false;
-    QTest::addRow("visited view open") << 3 << 0 << true << false << false;
-    QTest::addRow("help open") << 3 << 0 << false << true << false;
+    QTest::addColumn<bool>("viaPath"); // the path puzzle visited in between
+    QTest::addRow("Yellow to move") << 3 << 0 << false << false << false << false;
+    QTest::addRow("Red to move, entered by a press") << 4 << 0 << false << false << true << false;
+    QTest::addRow("stepped back to the set-up") << 2 << 2 << false << false << false << false;
+    QTest::addRow("visited view open") << 3 << 0 << true << false << false << false;
+    QTest::addRow("help open") << 3 << 0 << false << true << false << false;
+    QTest::addRow("path puzzle in between") << 3 << 0 << false << false << false << true;
+    QTest::addRow("path puzzle in between, view open") << 5 << 0 << true << false << false << true;
 }
 
 // Leaving a game under way for the main menu and coming back asks before the
@@ -1343,6 +1346,7 @@ void TestWindowGame::backToGameInProgress() {
     QFETCH(bool, viewOpen);
     QFETCH(bool, helpOpen);
     QFETCH(bool, byPress);
+    QFETCH(bool, viaPath);
     playScript(moves);
     for (int i = 0; i < backSteps; ++i)
         Click(w().S_Back);
@@ -1356,6 +1360,11 @@ void TestWindowGame::backToGameInProgress() {
     for (bool ok : {false, true}) {
         Click(w().B_Hoofdmenu);
         QCOMPARE(s().GameStatus, G00);
+        if (viaPath) {
+            Click(w().B_Naar_Pad);
+            Click(w().B_Step);
+            Click(w().B_Hoofdmenu1);
+        }
         m_dialogs->answers = {ok};
         m_dialogs->questions.clear();
         if (byPress)
