@@ -48,9 +48,17 @@ fuzz: deps
 	$(BUILD_FUZZ)/fuzz/fuzz_startdata -max_total_time=$(SECONDS) -print_final_stats=1 \
 	    -dict=fuzz/startdata.dict -artifact_prefix=$(BUILD_FUZZ)/crashes/ $(BUILD_FUZZ)/corpus
 
-# `make package`: the Debian package of the program, built with CPack.
+# `make package`: the Debian package of the program, built with CPack and
+# checked by lintian (installed for this target only), which must report no
+# error and no warning. The command-line tool's manual page (dist/telmaris.1)
+# is not written yet; until it is, lintian is told not to ask for it.
+LINTIAN_FLAGS = --fail-on error,warning \
+    $(if $(wildcard dist/telmaris.1),,--suppress-tags no-manual-page)
+
 package: build
+	@tools/install-deps.sh --package
 	cd $(BUILD) && cpack -G DEB
+	lintian $(LINTIAN_FLAGS) "$$(ls -t $(BUILD)/telmaris-prijsvraag_*.deb | head -n 1)"
 
 .PHONY: fuzz package
 

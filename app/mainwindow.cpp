@@ -11,13 +11,17 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QInputEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -44,6 +48,53 @@ class ClickFilter : public QObject {
 
   private:
     std::function<void()> m_action;
+};
+
+// Qt hands the second press of a double-click, as a MouseButtonDblClick, to
+// the widget that lies under the pointer by then. When the first press closed
+// a text or changed the screen, that is another widget, or the board of
+// another screen, which the user has not yet seen: the second press is dropped
+// then. Two quick presses on one board, or on one button, still act twice.
+class DoubleClickGuard : public QObject {
+  public:
+    explicit DoubleClickGuard(TF_Telm2012* window) : QObject(window), m_window(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        // A press that no widget takes travels up to the parents; only the
+        // widget that first received it counts.
+        const quint64 time = static_cast<QInputEvent*>(event)->timestamp();
+        if (type == QEvent::MouseButtonPress) {
+            if (time != m_pressTime || !m_pressed) {
+                m_pressTime = time;
+                m_pressed = widget;
+                m_statusAtPress = m_window->state().GameStatus;
+            }
+            return false;
+        }
+        if (time == m_keptTime)
+            return false;
+        const bool sameScreen =
+            widget == m_pressed &&
+            (widget != m_window->PaintBox || m_window->state().GameStatus == m_statusAtPress);
+        if (!sameScreen)
+            return true;
+        m_keptTime = time;
+        return false;
+    }
+
+  private:
+    TF_Telm2012* m_window;
+    QPointer<QWidget> m_pressed;
+    quint64 m_pressTime = 0;
+    quint64 m_keptTime = 0;
+    int32_t m_statusAtPress = -1;
 };
 
 // A canvas on the board's backing image that shows what it drew when done.
@@ -111,6 +162,35 @@ class LabelLines : public StatusLines {
     QLabel* m_tekst1;
 };
 
+// A picture button that draws its picture pixel for pixel at its own size,
+// centred: the style would scale it into the button's margins (a 40 x 40
+// picture to 38 x 38, blurring the patterns' 10-pixel squares). Hover and
+// press show as a frame over the picture; a disabled button shows the
+// picture's faded form.
+class PictureButton : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const bool active = isEnabled() && (isDown() || underMouse());
+        if (active)
+            p.drawPrimitive(QStyle::PE_PanelButtonTool, option);
+        const QPixmap picture = icon().pixmap(iconSize(), devicePixelRatioF(),
+                                              isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QSize size = picture.deviceIndependentSize().toSize();
+        p.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), picture);
+        if (active) {
+            p.setPen(palette().color(isDown() ? QPalette::Shadow : QPalette::Highlight));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
 QFrame* Panel(QWidget* parent, const QRect& geometry) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -127,6 +207,8 @@ QPlainTextEdit* Memo(QWidget* parent, const QStringList& lines, Qt::ScrollBarPol
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     memo->viewport()->setCursor(Qt::ArrowCursor);
+    // Any press closes the text, a right-click too: no copy menu may follow.
+    memo->setContextMenuPolicy(Qt::PreventContextMenu);
     memo->hide();
     return memo;
 }
@@ -236,7 +318,7 @@ void TF_Telm2012::createStatusBar() {
 
 QToolButton* TF_Telm2012::pictureButton(QWidget* parent, const QString& picture, int x, int y,
                                         int iconSize, const QString& hint) {
-    auto* b = new QToolButton(parent);
+    auto* b = new PictureButton(parent);
     b->setAutoRaise(true);
     b->setGeometry(x, y, 40, 40);
     b->setIconSize(QSize(iconSize, iconSize));
@@ -253,7 +335,7 @@ QPushButton* TF_Telm2012::pushButton(QWidget* parent, const QString& caption, in
 }
 
 void TF_Telm2012::createMainPanel() {
-    P_Main = Panel(P_Right, QRect(0, 0, 108, 600));
+    P_Main = Panel(P_Right, QRect(1, 1, 106, 598));
     B_Welkom = pushButton(P_Main, QStringLiteral("Welkom"), 14, 8);
     B_Naar_Pad = pushButton(P_Main, QStringLiteral("Naar Pad"), 14, 63);
     B_Uitleg_Pad = pushButton(P_Main, QStringLiteral("Uitleg Pad"), 14, 99);
@@ -264,7 +346,7 @@ void TF_Telm2012::createMainPanel() {
 }
 
 void TF_Telm2012::createPathPanel() {
-    P_Path = Panel(P_Right, QRect(0, 0, 108, 600));
+    P_Path = Panel(P_Right, QRect(1, 1, 106, 598));
     S_make_Pink = pictureButton(P_Path, QStringLiteral("pattern_pink"), 14, 8, 40,
                                 QStringLiteral("Gehele bord paars"));
     S_make_Red = pictureButton(P_Path, QStringLiteral("pattern_red"), 54, 8, 40,
@@ -314,7 +396,7 @@ void TF_Telm2012::createPathPanel() {
 }
 
 void TF_Telm2012::createGamePanel() {
-    P_Game = Panel(P_Right, QRect(0, 0, 108, 600));
+    P_Game = Panel(P_Right, QRect(1, 1, 106, 598));
     S_Red = pictureButton(P_Game, QStringLiteral("btn_red"), 14, 8, 40,
                           QStringLiteral("Speler Rood treft \r\nvoorbereidingen"));
     S_Yellow = pictureButton(P_Game, QStringLiteral("btn_yellow"), 54, 8, 40,
@@ -373,6 +455,7 @@ void TF_Telm2012::connectHandlers() {
     Memo_C2_P->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C2_PClick(); }));
     connectPathHandlers();
     connectGameHandlers();
+    qApp->installEventFilter(new DoubleClickGuard(this));
 }
 
 void TF_Telm2012::FormCreate() {
@@ -457,6 +540,11 @@ void TF_Telm2012::MainMenu() {
 }
 
 void TF_Telm2012::B_HoofdmenuClick() {
+    // Over the help text the game's own status is the one saved beneath it.
+    const int32_t status =
+        m_state->GameStatus == G04 ? m_state->OldGameStatus : m_state->GameStatus;
+    if (status >= G10 && status <= G19)
+        m_leftGameStatus = status;
     m_state->GameStatus = G00;
     MainMenu();
     PaintBoxPaint();
@@ -473,6 +561,13 @@ void TF_Telm2012::SearchPath() {
 }
 
 void TF_Telm2012::PlayGame() {
+    // A game under way is not thrown away without the new-game question.
+    if (gameInProgress(m_leftGameStatus) &&
+        !m_dialogs->askOkCancel(QStringLiteral("Wilt u een nieuw spel beginnen?"))) {
+        returnToGame();
+        return;
+    }
+    m_leftGameStatus = -1;
     m_state->GameStatus = G10;
     P_Main->hide();
     L_Tekst->show();

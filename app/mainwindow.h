@@ -230,6 +230,13 @@ class TF_Telm2012 : public QWidget {
     void showCounts();
     void highlightHalf(int32_t color);
     void leaveVisitedViewForStep();
+    // After a win or a draw the status (G19) paints the visited view; this
+    // paints the position the last move left instead.
+    void paintFinalPosition();
+    // A game left for the main menu with moves made and not ended.
+    bool gameInProgress(int32_t status) const;
+    // Shows the game screen again as it was left for the main menu.
+    void returnToGame();
     void stepThroughHistory(int32_t delta);
 
     std::unique_ptr<ProgramState> m_state;
@@ -242,6 +249,9 @@ class TF_Telm2012 : public QWidget {
     // A full repaint was asked for while a text covered the board; it is made
     // when the text closes (the image keeps the board as it was otherwise).
     bool m_boardStale = false;
+    // The game's status when the game screen was last left for the main menu,
+    // or -1 when there is no game to go back to.
+    int32_t m_leftGameStatus = -1;
     std::mt19937 m_random;
 };
 

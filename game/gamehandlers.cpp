@@ -320,7 +320,10 @@ void TF_Telm2012::B_BezochtClick() {
     if (m_visitedReturnStatus >= 0) {
         s.GameStatus = m_visitedReturnStatus;
         m_visitedReturnStatus = -1;
-        PaintBoxPaint();
+        if (s.GameStatus == G19)
+            paintFinalPosition();
+        else
+            PaintBoxPaint();
         if (s.GameStatus >= G15 && s.GameStatus <= G18)
             setTekst(StatusLineText(s.GameStatus));
         else if (s.GameStatus == G19)
@@ -343,4 +346,43 @@ void TF_Telm2012::B_BezochtClick() {
     PaintBoxPaint();
     setTekst(VisitedViewText(s.AGA[s.GC]));
     B_Bezocht->setText(QStringLiteral("Terug"));
+}
+
+void TF_Telm2012::paintFinalPosition() {
+    ProgramState& s = *m_state;
+    const int32_t finished = s.GameStatus;
+    s.GameStatus = G15;
+    PaintBoxPaint();
+    s.GameStatus = finished;
+    // The winner's car black, as the winning move drew it; a draw leaves both
+    // cars in their colours.
+    const TRAutoGame& g = s.AGA[s.GC];
+    if (g.CountA == 16)
+        PaintBoxPaintCel(g.AutoAX, g.AutoAY);
+    else if (g.CountB == 16)
+        PaintBoxPaintCel(g.AutoBX, g.AutoBY);
+}
+
+bool TF_Telm2012::gameInProgress(int32_t status) const {
+    const ProgramState& s = *m_state;
+    const int32_t game =
+        status == G19 && m_visitedReturnStatus >= 0 ? m_visitedReturnStatus : status;
+    return (game == G15 || game == G16) && (s.GC > 0 || s.GCMax > 0);
+}
+
+void TF_Telm2012::returnToGame() {
+    ProgramState& s = *m_state;
+    s.GameStatus = m_leftGameStatus;
+    m_leftGameStatus = -1;
+    P_Main->hide();
+    P_Path->hide();
+    P_Game->show();
+    L_Tekst->show();
+    L_Tekst1->hide();
+    // The path screen writes the status line too.
+    if (visitedViewShown())
+        setTekst(VisitedViewText(s.AGA[s.GC]));
+    else
+        showTurn();
+    PaintBoxPaint();
 }

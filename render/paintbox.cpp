@@ -31,3 +31,7 @@ void PaintBoxWidget::mousePressEvent(QMouseEvent* event) {
         onMouseDown(pos.x(), pos.y());
     event->accept();
 }
+
+void PaintBoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}

@@ -22,6 +22,10 @@ class PaintBoxWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double-click is a press like the first: two quick
+    // presses on a cell act twice. (The window drops it when the first press
+    // changed the screen.)
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     QImage m_image;

@@ -8,7 +8,22 @@
 
 namespace {
 constexpr int PathTileSizes[] = {150, 120, 100, 85, 75, 66, 60};
+
+// The picture of a button that cannot be pressed: grey and faded into the
+// panel behind it. Qt's own greying keeps black black, so the black arrows
+// looked the same either way.
+QImage Faded(const QImage& picture) {
+    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+        }
+    }
+    return img;
 }
+} // namespace
 
 QString Pictures::svgPath(const QString& name) {
     return QStringLiteral(":/assets/") + name + ".svg";
@@ -60,7 +75,9 @@ QImage Pictures::render(const QString& name, int w, int h) const {
 }
 
 QIcon Pictures::icon(const QString& name, int w, int h) const {
+    const QImage picture = render(name, w, h);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(render(name, w, h)));
+    icon.addPixmap(QPixmap::fromImage(picture), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(Faded(picture)), QIcon::Disabled);
     return icon;
 }

@@ -8,7 +8,8 @@
 #             and name the same id, program, icon and version
 #   install   `cmake --install` into a scratch prefix puts every file in place
 #   package   the Debian package that CPack builds holds every file under /usr
-#             and carries the right fields
+#             and carries the right fields (lintian itself runs in
+#             `make package`, which installs it)
 # CMAKE and CPACK in the environment name the tools (default: from PATH).
 set -eu
 
@@ -21,7 +22,11 @@ desktop=share/applications/$id.desktop
 metainfo=share/metainfo/$id.metainfo.xml
 svg=share/icons/hicolor/scalable/apps/$id.svg
 png=share/icons/hicolor/128x128/apps/$id.png
-files="bin/$program $desktop $metainfo $svg $png"
+man=share/man/man6/$program.6.gz
+doc=share/doc/$program
+files="games/$program $desktop $metainfo $svg $png $man $doc/copyright $doc/changelog.Debian.gz"
+# The Debian revision of this version (dist/CMakeLists.txt, dist/changelog.Debian).
+revision=1
 
 fail() {
     echo "FAIL: $*" >&2
@@ -47,11 +52,11 @@ contains() {
 check_validate() {
     need desktop-file-validate
     need appstreamcli
-    # Hints are advice (the categories name two main groups on purpose);
-    # warnings and errors are not accepted.
+    # Not even a hint is accepted: one with two main categories, for one,
+    # lists the program twice in some menus.
     desktop-file-validate "$src/dist/$id.desktop" >"$tmp/desktop.log" 2>&1 || true
     cat "$tmp/desktop.log"
-    if grep -qE 'error:|warning:' "$tmp/desktop.log"; then
+    if grep -qE 'error:|warning:|hint:' "$tmp/desktop.log"; then
         fail "desktop-file-validate refused $id.desktop"
     fi
     appstreamcli validate --no-net "$src/dist/$id.metainfo.xml" ||
@@ -68,17 +73,30 @@ check_validate() {
     contains "$src/dist/$id.metainfo.xml" "<release version=\"$version\""
 }
 
-# The installed tree under $1 (prefix layout: bin/, share/).
+# The installed tree under $1 (prefix layout: games/, share/).
 check_tree() {
     for f in $files; do
         [ -f "$1/$f" ] || fail "$f is not installed"
     done
-    [ -x "$1/bin/$program" ] || fail "bin/$program is not executable"
+    [ -x "$1/games/$program" ] || fail "games/$program is not executable"
     cmp "$1/$desktop" "$src/dist/$id.desktop" || fail "$desktop differs from dist/"
     cmp "$1/$metainfo" "$src/dist/$id.metainfo.xml" || fail "$metainfo differs from dist/"
     cmp "$1/$svg" "$src/assets/icon.svg" || fail "$svg differs from assets/icon.svg"
     file "$1/$png" | grep -q 'PNG image data, 128 x 128' ||
         fail "$png is not a 128 x 128 PNG: $(file -b "$1/$png")"
+    # Compressed as Debian wants it: best compression, no name or time inside.
+    for gz in $man $doc/changelog.Debian.gz; do
+        file -b "$1/$gz" | grep -q '^gzip compressed data, max compression, from Unix' ||
+            fail "$gz is not compressed with gzip -9n: $(file -b "$1/$gz")"
+    done
+    gzip -dc "$1/$man" | grep -q '^\.TH TELMARIS-PRIJSVRAAG 6 ' || fail "$man is not the manual page"
+    gzip -dc "$1/$man" | grep -q '^\.SH BESCHRIJVING' || fail "$man is not in Dutch"
+    gzip -dc "$1/$doc/changelog.Debian.gz" | head -n 1 | grep -qF "$program ($version-$revision) " ||
+        fail "changelog.Debian does not begin with version $version-$revision"
+    head -n 1 "$1/$doc/copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "$doc/copyright is not in the machine-readable format"
+    cmp "$1/$doc/copyright" "$src/dist/copyright" || fail "$doc/copyright differs from dist/"
 }
 
 check_install() {
@@ -94,7 +112,7 @@ check_package() {
     need dpkg-shlibdeps
     "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
         { cat "$tmp/cpack.log"; fail "cpack failed"; }
-    deb="$tmp/out/${program}_${version}_$(dpkg --print-architecture).deb"
+    deb="$tmp/out/${program}_${version}-${revision}_$(dpkg --print-architecture).deb"
     [ -f "$deb" ] || { ls "$tmp/out"; fail "no package $(basename "$deb")"; }
 
     dpkg-deb -c "$deb" | awk '{ print $6 }' >"$tmp/contents"
@@ -102,7 +120,7 @@ check_package() {
         grep -qx "./usr/$f" "$tmp/contents" || fail "the package does not hold /usr/$f"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = "$program" ] || fail "wrong Package field"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "wrong Version field"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version-$revision" ] || fail "wrong Version field"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "wrong Section field"
     # The dependencies come from dpkg-shlibdeps, so they name the Qt libraries.
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||

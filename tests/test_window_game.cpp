@@ -235,6 +235,7 @@ class TestWindowGame : public QObject {
     void backAfterWin();
     void winAtSixteen();
     void drawAtFiveHundred();
+    void drawAfterTheFiveHundredthMove();
 
     void visitedViewOfNewGame();
     void visitedViewPixels();
@@ -246,6 +247,13 @@ class TestWindowGame : public QObject {
     void stepOutOfVisitedView_data();
     void stepOutOfVisitedView();
     void startSpelEndsVisitedView();
+    void boardPressInVisitedViewChangesNothing_data();
+    void boardPressInVisitedViewChangesNothing();
+
+    void backToGameInProgress_data();
+    void backToGameInProgress();
+    void backToGameNotInProgress_data();
+    void backToGameNotInProgress();
 
   private:
     TF_Telm2012& w() { return *m_window; }
@@ -260,6 +268,9 @@ class TestWindowGame : public QObject {
     // snapshot 4; `before` gets the board as it was before that move.
     void winGame(QImage* before = nullptr);
     void drawGame();
+    // Everything a player sees of the game, as text, so that one comparison
+    // tells whether the game is exactly as it was.
+    QString GameShown();
 
     FakeDialogs* m_dialogs = nullptr;
     std::unique_ptr<TF_Telm2012> m_window;
@@ -339,6 +350,26 @@ void TestWindowGame::drawGame() {
     prepareHistory(StartSnapshot(), Speelduur, Speelduur, G15);
     Click(w().S_Curved);
     QCOMPARE(s().GameStatus, G19);
+}
+
+QString TestWindowGame::GameShown() {
+    return QStringList{
+        QStringLiteral("status %1 view %2").arg(s().GameStatus).arg(w().visitedViewShown()),
+        QStringLiteral("GC %1 GCMax %2").arg(s().GC).arg(s().GCMax),
+        HistoryText(s(), s().GCMax + 1),
+        w().L_Tekst->text(),
+        w().L_CRood->text() + QLatin1Char(' ') + w().L_CGeel->text(),
+        EnabledButtons(w()),
+        w().B_Bezocht->text(),
+        QStringLiteral("red car %1 yellow car %2")
+            .arg(w().S_Auto_Red->isVisible())
+            .arg(w().S_Auto_Yellow->isVisible()),
+        QStringLiteral("game panel %1 main panel %2 tekst %3 tekst1 %4")
+            .arg(w().P_Game->isVisible())
+            .arg(w().P_Main->isVisible())
+            .arg(w().L_Tekst->isVisible())
+            .arg(w().L_Tekst1->isVisible())}
+        .join(QLatin1Char('\n'));
 }
 
 void TestWindowGame::setupTransitions_data() {
@@ -1033,6 +1064,32 @@ void TestWindowGame::drawAtFiveHundred() {
     QCOMPARE(Board(w()), board);
 }
 
+void TestWindowGame::drawAfterTheFiveHundredthMove() {
+    prepareHistory(StartSnapshot(), Speelduur - 1, Speelduur - 1, G16);
+    // Yellow on (2,3) facing up drives straight into (2,2): the 500th move.
+    Click(w().S_Straight);
+    QCOMPARE(s().GC, Speelduur);
+    QCOMPARE(s().GCMax, Speelduur);
+    QCOMPARE(s().GameStatus, G15);
+    QCOMPARE(w().L_Tekst->text(), RedToMove);
+    QCOMPARE(std::tie(s().AGA[Speelduur].AutoBX, s().AGA[Speelduur].AutoBY), std::make_tuple(2, 2));
+    QCOMPARE(s().AGA[Speelduur].CountB, 1);
+    QCOMPARE(w().L_CGeel->text(), QStringLiteral("1 velden"));
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
+    QCOMPARE(Board(w()), ExpectedBoard(w()));
+    const QString last = HistoryText(s(), Speelduur);
+    const QImage board = Board(w());
+
+    // Red's answer finds the history full: a draw, nothing stored or drawn.
+    Click(w().S_Curved);
+    QCOMPARE(w().L_Tekst->text(), NobodyWon);
+    QCOMPARE(s().GameStatus, G19);
+    QCOMPARE(s().GC, Speelduur);
+    QCOMPARE(s().GCMax, Speelduur);
+    QCOMPARE(HistoryText(s(), Speelduur), last);
+    QCOMPARE(Board(w()), board);
+}
+
 void TestWindowGame::visitedViewOfNewGame() {
     startPlay();
     Click(w().B_Bezocht);
@@ -1168,6 +1225,7 @@ void TestWindowGame::visitedViewOfFinishedGame() {
         drawGame();
     QCOMPARE(w().L_Tekst->text(), text);
     const int gc = s().GC;
+    const QImage finalPosition = Board(w());
 
     for (int round = 0; round < 2; ++round) {
         Click(w().B_Bezocht);
@@ -1183,9 +1241,8 @@ void TestWindowGame::visitedViewOfFinishedGame() {
         QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Bezocht"));
         QCOMPARE(w().L_Tekst->text(), text);
         QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
-        // The finished game is shown as its visited view, never the main menu
-        // or the painter's error lines.
-        QCOMPARE(Board(w()), ExpectedBoard(w()));
+        // The final position again, as the last move left it.
+        QCOMPARE(Board(w()), finalPosition);
 
         w().S_StraightClick();
         w().S_CurvedClick();
@@ -1238,6 +1295,142 @@ void TestWindowGame::startSpelEndsVisitedView() {
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
     QCOMPARE(s().GC, 1);
     QCOMPARE(Board(w()), ExpectedBoard(w()));
+}
+
+void TestWindowGame::boardPressInVisitedViewChangesNothing_data() {
+    QTest::addColumn<bool>("finished");
+    QTest::addRow("during play") << false;
+    QTest::addRow("after a win") << true;
+}
+
+void TestWindowGame::boardPressInVisitedViewChangesNothing() {
+    QFETCH(bool, finished);
+    if (finished)
+        winGame();
+    else
+        playScript(2);
+    Click(w().B_Bezocht);
+    QCOMPARE(w().visitedViewShown(), true);
+    const QString shown = GameShown();
+    const QImage view = Board(w());
+    // Every cell, the cars' cells among them, with each mouse button.
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 4; ++y)
+            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+                Press(w(), InCell(x, y, 40, 75), b);
+    QCOMPARE(GameShown(), shown);
+    QCOMPARE(Board(w()), view);
+}
+
+void TestWindowGame::backToGameInProgress_data() {
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("backSteps");
+    QTest::addColumn<bool>("viewOpen");
+    QTest::addColumn<bool>("helpOpen");
+    QTest::addColumn<bool>("byPress"); // the main menu's lower half, not "Naar Spel"
+    QTest::addColumn<bool>("viaPath"); // the path puzzle visited in between
+    QTest::addRow("Yellow to move") << 3 << 0 << false << false << false << false;
+    QTest::addRow("Red to move, entered by a press") << 4 << 0 << false << false << true << false;
+    QTest::addRow("stepped back to the set-up") << 2 << 2 << false << false << false << false;
+    QTest::addRow("visited view open") << 3 << 0 << true << false << false << false;
+    QTest::addRow("help open") << 3 << 0 << false << true << false << false;
+    QTest::addRow("path puzzle in between") << 3 << 0 << false << false << false << true;
+    QTest::addRow("path puzzle in between, view open") << 5 << 0 << true << false << false << true;
+}
+
+// Leaving a game under way for the main menu and coming back asks before the
+// game is thrown away; Cancel returns to it exactly as it was.
+void TestWindowGame::backToGameInProgress() {
+    QFETCH(int, moves);
+    QFETCH(int, backSteps);
+    QFETCH(bool, viewOpen);
+    QFETCH(bool, helpOpen);
+    QFETCH(bool, byPress);
+    QFETCH(bool, viaPath);
+    playScript(moves);
+    for (int i = 0; i < backSteps; ++i)
+        Click(w().S_Back);
+    if (viewOpen)
+        Click(w().B_Bezocht);
+    const QString shown = GameShown();
+    const QImage board = Board(w());
+    if (helpOpen)
+        Click(w().B_HelpG);
+
+    for (bool ok : {false, true}) {
+        Click(w().B_Hoofdmenu);
+        QCOMPARE(s().GameStatus, G00);
+        if (viaPath) {
+            Click(w().B_Naar_Pad);
+            Click(w().B_Step);
+            Click(w().B_Hoofdmenu1);
+        }
+        m_dialogs->answers = {ok};
+        m_dialogs->questions.clear();
+        if (byPress)
+            Press(w(), QPoint(300, 450));
+        else
+            Click(w().B_Naar_Spel);
+        QCOMPARE(m_dialogs->questions, QStringList{NewGameQuestion});
+        if (ok)
+            break;
+        QCOMPARE(GameShown(), shown);
+        QCOMPARE(Board(w()), board);
+        QCOMPARE(w().Memo_C3_G->isVisible(), false);
+        QCOMPARE(w().B_HelpG->text(), QStringLiteral("Help"));
+    }
+    // OK: a new game from the same set-up.
+    QCOMPARE(s().GameStatus, G10);
+    QCOMPARE(s().GC, 0);
+    QCOMPARE(s().GCMax, 0);
+    QCOMPARE(w().visitedViewShown(), false);
+    QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Bezocht"));
+    QCOMPARE(w().L_Tekst->text(), NewGameText);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - - - opnieuw -"));
+}
+
+void TestWindowGame::backToGameNotInProgress_data() {
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<bool>("viewOpen");
+    QTest::addRow("set-up only") << QStringLiteral("setup") << false;
+    QTest::addRow("started, no move") << QStringLiteral("started") << false;
+    QTest::addRow("started, visited view open") << QStringLiteral("started") << true;
+    QTest::addRow("lost") << QStringLiteral("lost") << false;
+    QTest::addRow("won") << QStringLiteral("won") << false;
+    QTest::addRow("won, visited view open") << QStringLiteral("won") << true;
+    QTest::addRow("drawn, visited view open") << QStringLiteral("drawn") << true;
+}
+
+// Nothing to lose: the way back into the game starts a new one at once, with
+// every button of the set-up as a new game has them.
+void TestWindowGame::backToGameNotInProgress() {
+    QFETCH(QString, game);
+    QFETCH(bool, viewOpen);
+    if (game == QLatin1String("setup"))
+        Click(w().S_Red);
+    else if (game == QLatin1String("started"))
+        startPlay();
+    else if (game == QLatin1String("lost")) {
+        startPlay();
+        Click(w().S_Straight); // Red drives off the board
+        QCOMPARE(s().GameStatus, G17);
+    } else if (game == QLatin1String("won"))
+        winGame();
+    else
+        drawGame();
+    if (viewOpen) {
+        Click(w().B_Bezocht);
+        QCOMPARE(w().B_Opnieuw_G->isEnabled(), false);
+    }
+    Click(w().B_Hoofdmenu);
+    Click(w().B_Naar_Spel);
+    QCOMPARE(m_dialogs->questions, QStringList{});
+    QCOMPARE(s().GameStatus, G10);
+    QCOMPARE(s().GC, 0);
+    QCOMPARE(w().visitedViewShown(), false);
+    QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Bezocht"));
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - - - opnieuw -"));
+    QCOMPARE(w().L_Tekst->text(), NewGameText);
 }
 
 QTEST_MAIN(TestWindowGame)

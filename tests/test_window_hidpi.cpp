@@ -80,9 +80,19 @@ void TestWindowHiDpi::pressesUseLogicalPixels() {
 
 void TestWindowHiDpi::buttonPicturesAreSharp() {
     TF_Telm2012 w(std::make_unique<FakeDialogs>());
-    const QPixmap pixmap = w.S_make_Chess->icon().pixmap(QSize(40, 40));
-    QCOMPARE(pixmap.devicePixelRatio(), 2.0);
-    QCOMPARE(pixmap.size(), QSize(80, 80));
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        const QPixmap pixmap = w.S_make_Chess->icon().pixmap(QSize(40, 40), 2.0, mode);
+        QCOMPARE(pixmap.devicePixelRatio(), 2.0);
+        QCOMPARE(pixmap.size(), QSize(80, 80));
+    }
+    // Drawn at its full 40 x 40, one device pixel for one: squares of 20.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.B_Naar_Pad->click();
+    const QImage shown = w.S_make_Chess->grab().toImage();
+    QCOMPARE(shown.size(), QSize(80, 80));
+    QCOMPARE(shown.pixelColor(19, 19), QColor(253, 105, 241));
+    QCOMPARE(shown.pixelColor(20, 19), QColor(249, 127, 126));
 }
 
 QTEST_MAIN(TestWindowHiDpi)

@@ -3,14 +3,19 @@
 // about window. Runs the real window on the offscreen platform.
 #include "app/aboutwindow.h"
 #include "app/mainwindow.h"
+#include "app/texts.h"
 #include "fakedialogs.h"
 #include "render/paintbox.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +61,44 @@ QString EnabledMenuButtons(const TF_Telm2012& w) {
     return out.join(QLatin1Char(' '));
 }
 
+// The lines of a text file under tests/fixtures, as the user must read them.
+QStringList FixtureLines(const QString& name) {
+    QFile f(QStringLiteral(TELMARIS_FIXTURE_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read fixture %s", qPrintable(name));
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the file's own final line end
+    return lines;
+}
+
+// A real double-click at `pos` in `widget`: it goes through the window, which
+// hands each press to the widget that lies under the pointer at that moment.
+void DoubleClick(QWidget* widget, QPoint pos) {
+    QWindow* window = widget->window()->windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, widget->mapTo(widget->window(), pos));
+}
+
+// Every menu that popped up, by its actions' texts.
+QStringList PoppedUpMenus() {
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            for (QAction* a : menu->actions())
+                out << a->text();
+    return out;
+}
+
+// "12: text", so that a differing line names its number in the failure.
+QStringList Numbered(const QStringList& lines) {
+    QStringList out;
+    for (int i = 0; i < lines.size(); ++i)
+        out << QStringLiteral("%1: %2").arg(i + 1).arg(lines[i]);
+    return out;
+}
+
 } // namespace
 
 class TestWindowScreens : public QObject {
@@ -70,16 +114,29 @@ class TestWindowScreens : public QObject {
     void welcomeClosesAnExplanation();
     void explanationFromMainMenu_data();
     void explanationFromMainMenu();
+    void rulesTextsWordForWord_data();
+    void rulesTextsWordForWord();
     void helpFromPuzzle_data();
     void helpFromPuzzle();
     void mainMenuFromHelp_data();
     void mainMenuFromHelp();
     void panelButtonClosesHelpFirst();
+    void noContextMenuOnTexts_data();
+    void noContextMenuOnTexts();
+    void doubleClickThatChangesTheScreen_data();
+    void doubleClickThatChangesTheScreen();
+    void doubleClickWithinOneScreen_data();
+    void doubleClickWithinOneScreen();
     void mainMenuPress_data();
     void mainMenuPress();
     void aboutWindow();
     void exitClosesWindow();
     void everyControlHasAName();
+    void panelsFillTheButtonColumn_data();
+    void panelsFillTheButtonColumn();
+    void picturesAtFullSize_data();
+    void picturesAtFullSize();
+    void disabledPictureButtonsLookDisabled();
 };
 
 void TestWindowScreens::initTestCase() {
@@ -301,6 +358,28 @@ void TestWindowScreens::explanationFromMainMenu() {
     QCOMPARE(w->PaintBox->image(), board);
 }
 
+void TestWindowScreens::rulesTextsWordForWord_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addColumn<QString>("fixture");
+    QTest::addRow("game") << true << QStringLiteral("game_rules.txt");
+    QTest::addRow("path") << false << QStringLiteral("path_rules.txt");
+}
+
+void TestWindowScreens::rulesTextsWordForWord() {
+    QFETCH(bool, game);
+    QFETCH(QString, fixture);
+    const QStringList expected = Numbered(FixtureLines(fixture));
+    QVERIFY(!expected.isEmpty());
+    auto w = ShownWindow();
+    QPlainTextEdit* memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    // What the text view shows, line by line, spaces and quotes included.
+    const QStringList shown = Numbered(memo->toPlainText().split(QLatin1Char('\n')));
+    for (int i = 0; i < std::min(shown.size(), expected.size()); ++i)
+        QCOMPARE(shown[i], expected[i]);
+    QCOMPARE(shown.size(), expected.size());
+    QCOMPARE(Numbered(game ? GameRulesLines() : PathRulesLines()), expected);
+}
+
 void TestWindowScreens::helpFromPuzzle_data() {
     QTest::addColumn<bool>("game");
     QTest::addColumn<bool>("started"); // the game begun, or the path car stepped
@@ -403,6 +482,156 @@ void TestWindowScreens::panelButtonClosesHelpFirst() {
     QCOMPARE(w->state().GameStatus, G23);
 }
 
+void TestWindowScreens::noContextMenuOnTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addRow("welcome") << QStringLiteral("welcome");
+    QTest::addRow("game explanation") << QStringLiteral("explain game");
+    QTest::addRow("path explanation") << QStringLiteral("explain path");
+    QTest::addRow("game help") << QStringLiteral("help game");
+    QTest::addRow("path help") << QStringLiteral("help path");
+}
+
+// A right-click closes a text like any other press; Qt's own copy menu of the
+// text must not pop up over the screen that comes next.
+void TestWindowScreens::noContextMenuOnTexts() {
+    QFETCH(QString, text);
+    auto w = ShownWindow();
+    QPlainTextEdit* memo = nullptr;
+    if (text == QLatin1String("welcome")) {
+        Click(w->B_Welkom);
+        memo = w->MemoH;
+    } else if (text.startsWith(QLatin1String("explain"))) {
+        const bool game = text.endsWith(QLatin1String("game"));
+        Click(game ? w->B_Uitleg_Spel : w->B_Uitleg_Pad);
+        memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    } else {
+        const bool game = text.endsWith(QLatin1String("game"));
+        Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+        Click(game ? w->B_HelpG : w->B_HelpP);
+        memo = game ? w->Memo_C3_G : w->Memo_C2_P;
+    }
+    const int32_t status = w->state().GameStatus;
+    QVERIFY(memo->isVisible());
+    QWidget* viewport = memo->viewport();
+    const QPoint at(200, 150);
+
+    // The menu key, or a context-menu event reaching the open text.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                          memo->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(memo, &key);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &open);
+    QCOMPARE(PoppedUpMenus(), QStringList{});
+    QCOMPARE(w->state().GameStatus, status);
+
+    // A real right-click through the window: the press closes the text, and
+    // the context-menu event that follows it finds nothing to show.
+    QWindow* window = w->windowHandle();
+    const QPoint inWindow = viewport->mapTo(w.get(), at);
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow);
+    QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
+    QVERIFY(!memo->isVisible());
+    QVERIFY(w->state().GameStatus != status);
+    QContextMenuEvent late(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &late);
+    QCOMPARE(PoppedUpMenus(), QStringList{});
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestWindowScreens::doubleClickThatChangesTheScreen_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("status");
+    QTest::addRow("welcome text") << QStringLiteral("welcome") << int(G00);
+    QTest::addRow("path explanation") << QStringLiteral("explain path") << int(G00);
+    QTest::addRow("path help") << QStringLiteral("help path") << int(G21);
+    QTest::addRow("game help") << QStringLiteral("help game") << int(G10);
+    QTest::addRow("main-menu picture, path") << QStringLiteral("menu top") << int(G21);
+    QTest::addRow("main-menu picture, game") << QStringLiteral("menu bottom") << int(G10);
+    QTest::addRow("Naar Pad") << QStringLiteral("naar pad") << int(G21);
+    QTest::addRow("Hoofdmenu") << QStringLiteral("hoofdmenu") << int(G00);
+    QTest::addRow("car off the board") << QStringLiteral("car off") << int(G21);
+}
+
+// The first press of a double-click closes a text or opens another screen;
+// the second must not act on what the user has not yet seen: no cell of the
+// board flips, no button that now lies under the pointer is pressed.
+void TestWindowScreens::doubleClickThatChangesTheScreen() {
+    QFETCH(QString, where);
+    QFETCH(int, status);
+    auto w = ShownWindow();
+    ProgramState& s = w->state();
+    QWidget* target = w->PaintBox;
+    QPoint at(75, 75); // path cell (1, 1) and game cell (1, 1) alike
+    if (where == QLatin1String("welcome")) {
+        Click(w->B_Welkom);
+        target = w->MemoH->viewport();
+    } else if (where == QLatin1String("explain path")) {
+        Click(w->B_Uitleg_Pad);
+        target = w->Memo_C2_P->viewport();
+    } else if (where == QLatin1String("help path")) {
+        Click(w->B_Naar_Pad);
+        Click(w->B_HelpP);
+        target = w->Memo_C2_P->viewport();
+    } else if (where == QLatin1String("help game")) {
+        Click(w->B_Naar_Spel);
+        w->TimerTimer();
+        Click(w->B_HelpG);
+        target = w->Memo_C3_G->viewport();
+    } else if (where == QLatin1String("menu bottom")) {
+        at = QPoint(75, 525);
+    } else if (where == QLatin1String("naar pad")) {
+        target = w->B_Naar_Pad;
+        at = QPoint(40, 12); // the pattern buttons lie there on the path panel
+    } else if (where == QLatin1String("hoofdmenu")) {
+        Click(w->B_Naar_Pad);
+        target = w->B_Hoofdmenu1; // "Exit" lies there on the main menu
+        at = QPoint(40, 12);
+    } else if (where == QLatin1String("car off")) {
+        Click(w->B_Naar_Pad);
+        for (int i = 0; i < 100 && s.GameStatus != G24; ++i)
+            w->B_StepClick();
+        QCOMPARE(s.GameStatus, G24);
+    }
+    const TLLArray pathStart = s.InitPixellArray;
+    const TRAutoGame gameStart = s.AGA[0];
+
+    DoubleClick(target, at);
+    QCOMPARE(s.GameStatus, status);
+    QVERIFY(w->isVisible());
+    QCOMPARE(s.InitPixellArray, pathStart);
+    QCOMPARE(s.PixellArray, pathStart);
+    QCOMPARE(s.AGA[0], gameStart);
+    QCOMPARE(PoppedUpMenus(), QStringList{});
+}
+
+void TestWindowScreens::doubleClickWithinOneScreen_data() {
+    QTest::addColumn<bool>("game");
+    QTest::addRow("path board") << false;
+    QTest::addRow("game set-up") << true;
+}
+
+// Two quick presses on a cell of the board that stays on screen both act: the
+// cell changes colour twice, so it ends as it began, and both presses were seen.
+void TestWindowScreens::doubleClickWithinOneScreen() {
+    QFETCH(bool, game);
+    auto w = ShownWindow();
+    ProgramState& s = w->state();
+    Click(game ? w->B_Naar_Spel : w->B_Naar_Pad);
+    w->TimerTimer();
+    const QPoint at(75, 75);
+    // One press alone flips the cell.
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->PaintBox->mapTo(w.get(), at));
+    QCOMPARE(game ? s.AGA[0].Pixel4Array(1, 1) : s.InitPixellArray[1][1], 1);
+    const QImage flipped = w->PaintBox->image().copy();
+
+    DoubleClick(w->PaintBox, at);
+    QCOMPARE(game ? s.AGA[0].Pixel4Array(1, 1) : s.InitPixellArray[1][1], 1);
+    QCOMPARE(w->PaintBox->image(), flipped);
+    DoubleClick(w->PaintBox, QPoint(75, 75 + 150));
+    QCOMPARE(game ? s.AGA[0].Pixel4Array(1, 2) : s.InitPixellArray[1][2], 0);
+    QCOMPARE(w->PaintBox->image(), flipped);
+}
+
 void TestWindowScreens::mainMenuPress_data() {
     QTest::addColumn<QPoint>("where");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -501,6 +730,116 @@ void TestWindowScreens::everyControlHasAName() {
     QCOMPARE(w->S_Auto_Yellow->toolTip(), QStringLiteral("Verplaats de \nGele auto"));
     QCOMPARE(w->S_make_StripesH->accessibleName(),
              QStringLiteral("Horizontale strepen Ctrl+Z maakt ongedaan"));
+}
+
+void TestWindowScreens::panelsFillTheButtonColumn_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("inWindow"); // top-left corner in the window's client area
+    // The column starts at x 600; each panel fills its inside from (1, 1), and
+    // the controls lie at their places within the panel.
+    QTest::addRow("B_Welkom") << QStringLiteral("B_Welkom") << QPoint(615, 9);
+    QTest::addRow("B_Exit") << QStringLiteral("B_Exit") << QPoint(615, 569);
+    QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << QPoint(655, 49);
+    QTest::addRow("SpinEdit") << QStringLiteral("SpinEdit") << QPoint(615, 500);
+    QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(655, 243);
+    QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 569);
+}
+
+void TestWindowScreens::panelsFillTheButtonColumn() {
+    QFETCH(QString, control);
+    QFETCH(QPoint, inWindow);
+    auto w = ShownWindow();
+    for (QFrame* panel : {w->P_Main, w->P_Path, w->P_Game}) {
+        QCOMPARE(panel->parentWidget(), w->P_Right);
+        QCOMPARE(panel->geometry(), QRect(1, 1, 106, 598));
+    }
+    const std::pair<QString, QWidget*> controls[] = {
+        {QStringLiteral("B_Welkom"), w->B_Welkom},
+        {QStringLiteral("B_Exit"), w->B_Exit},
+        {QStringLiteral("S_make_Chess"), w->S_make_Chess},
+        {QStringLiteral("SpinEdit"), w->SpinEdit},
+        {QStringLiteral("S_Forward"), w->S_Forward},
+        {QStringLiteral("B_Hoofdmenu"), w->B_Hoofdmenu}};
+    for (const auto& [name, c] : controls)
+        if (name == control)
+            QCOMPARE(c->mapTo(w.get(), QPoint(0, 0)), inWindow);
+}
+
+void TestWindowScreens::picturesAtFullSize_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("size");
+    QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << 40;
+    QTest::addRow("S_make_StripesV") << QStringLiteral("S_make_StripesV") << 40;
+    QTest::addRow("S_Red") << QStringLiteral("S_Red") << 40;
+    QTest::addRow("S_Auto_Red") << QStringLiteral("S_Auto_Red") << 32;
+}
+
+// A picture button shows its picture pixel for pixel: the chess pattern's
+// 10-pixel squares stay sharp instead of being scaled to the style's margins.
+void TestWindowScreens::picturesAtFullSize() {
+    QFETCH(QString, button);
+    QFETCH(int, size);
+    auto w = ShownWindow();
+    Click(w->B_Naar_Pad);
+    QToolButton* b = w->findChild<QToolButton*>();
+    const std::pair<QString, QToolButton*> buttons[] = {
+        {QStringLiteral("S_make_Chess"), w->S_make_Chess},
+        {QStringLiteral("S_make_StripesV"), w->S_make_StripesV},
+        {QStringLiteral("S_Red"), w->S_Red},
+        {QStringLiteral("S_Auto_Red"), w->S_Auto_Red}};
+    for (const auto& [name, candidate] : buttons)
+        if (name == button)
+            b = candidate;
+    QCOMPARE(b->size(), QSize(40, 40));
+    QCOMPARE(b->iconSize(), QSize(size, size));
+    const QPixmap picture = b->icon().pixmap(b->iconSize(), b->devicePixelRatioF());
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(size, size));
+
+    // What the button draws: the picture itself, centred, not scaled.
+    const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int margin = (40 - size) / 2;
+    QImage expected = shown.copy();
+    {
+        QPainter p(&expected);
+        p.drawPixmap(margin, margin, picture);
+    }
+    QCOMPARE(shown, expected);
+    if (b == w->S_make_Chess) {
+        // Sharp 10-pixel squares: purple at the top-left, light red beside it.
+        QCOMPARE(shown.pixelColor(9, 9), QColor(253, 105, 241));
+        QCOMPARE(shown.pixelColor(10, 9), QColor(249, 127, 126));
+        QCOMPARE(shown.pixelColor(0, 0), QColor(253, 105, 241));
+        QCOMPARE(shown.pixelColor(39, 39), QColor(253, 105, 241));
+    }
+}
+
+// Every picture button shows when it cannot be pressed: the back and forward
+// arrows (black on white) looked the same either way.
+void TestWindowScreens::disabledPictureButtonsLookDisabled() {
+    auto w = ShownWindow();
+    const QList<QToolButton*> buttons = w->findChildren<QToolButton*>();
+    QVERIFY(buttons.size() >= 18);
+    for (QToolButton* b : buttons) {
+        const QImage normal = b->icon().pixmap(b->iconSize(), 1.0, QIcon::Normal).toImage();
+        const QImage disabled = b->icon().pixmap(b->iconSize(), 1.0, QIcon::Disabled).toImage();
+        QVERIFY2(normal != disabled, qPrintable(b->accessibleName()));
+    }
+    Click(w->B_Naar_Spel);
+    for (QToolButton* arrow : {w->S_Back, w->S_Forward}) {
+        arrow->setEnabled(true);
+        const QImage enabled = arrow->grab().toImage();
+        arrow->setEnabled(false);
+        const QImage disabled = arrow->grab().toImage();
+        QVERIFY2(enabled != disabled, qPrintable(arrow->accessibleName()));
+        // The black arrowhead turns a clear grey, and the white ground fades
+        // into the panel.
+        QCOMPARE(enabled.pixelColor(20, 20), QColor(Qt::black));
+        const QColor tip = disabled.pixelColor(20, 20);
+        QVERIFY2(tip.lightness() >= 128, qPrintable(tip.name()));
+        QCOMPARE(enabled.pixelColor(3, 3), QColor(Qt::white));
+        QVERIFY2(disabled.pixelColor(3, 3) != QColor(Qt::white),
+                 qPrintable(disabled.pixelColor(3, 3).name()));
+    }
 }
 
 QTEST_MAIN(TestWindowScreens)

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and `make run` need, but
 # only those that are missing, so a second run costs nothing.
+#   --package  also what `make package` needs to check the package (lintian)
 set -e
 PACKAGES="cmake g++ ninja-build make qt6-base-dev qt6-svg-dev qt6-translations-l10n \
 fonts-liberation xvfb xauth x11-utils imagemagick \
 desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev libbenchmark-dev"
+[ "${1:-}" = "--package" ] && PACKAGES="$PACKAGES lintian"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
