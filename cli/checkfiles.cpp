@@ -198,6 +198,11 @@ std::string ReadEntryFile(const std::string& path, std::size_t limit, std::strin
             break;
         }
         used += static_cast<std::size_t>(n);
+        // A regular file that gave less than asked, and all its size, is at its
+        // end; this spares most files a second read.
+        if (used < buffer.size() && used == expected && expected < limit) {
+            break;
+        }
     }
     close(fd);
     buffer.resize(used);
