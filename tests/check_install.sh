@@ -21,7 +21,9 @@ desktop=share/applications/$id.desktop
 metainfo=share/metainfo/$id.metainfo.xml
 svg=share/icons/hicolor/scalable/apps/$id.svg
 png=share/icons/hicolor/128x128/apps/$id.png
-files="bin/$program $desktop $metainfo $svg $png"
+cli=telmaris
+climan=share/man/man1/$cli.1.gz
+files="bin/$program $desktop $metainfo $svg $png bin/$cli $climan"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -66,6 +68,12 @@ check_validate() {
     contains "$src/dist/$id.metainfo.xml" "<launchable type=\"desktop-id\">$id.desktop</launchable>"
     contains "$src/dist/$id.metainfo.xml" "<binary>$program</binary>"
     contains "$src/dist/$id.metainfo.xml" "<release version=\"$version\""
+
+    # The manual page of the command renders without a warning.
+    need man
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$src/dist/$cli.1" 2>"$tmp/man.log" >/dev/null ||
+        fail "man cannot render dist/$cli.1"
+    [ ! -s "$tmp/man.log" ] || { cat "$tmp/man.log"; fail "dist/$cli.1 has warnings"; }
 }
 
 # The installed tree under $1 (prefix layout: bin/, share/).
@@ -79,6 +87,9 @@ check_tree() {
     cmp "$1/$svg" "$src/assets/icon.svg" || fail "$svg differs from assets/icon.svg"
     file "$1/$png" | grep -q 'PNG image data, 128 x 128' ||
         fail "$png is not a 128 x 128 PNG: $(file -b "$1/$png")"
+    [ -x "$1/bin/$cli" ] || fail "bin/$cli is not executable"
+    "$1/bin/$cli" check --help >/dev/null || fail "bin/$cli check --help fails"
+    gzip -dc "$1/$climan" | cmp - "$src/dist/$cli.1" || fail "$climan differs from dist/$cli.1"
 }
 
 check_install() {

@@ -5,6 +5,8 @@ set -e
 PACKAGES="cmake g++ ninja-build make qt6-base-dev qt6-svg-dev qt6-translations-l10n \
 fonts-liberation xvfb xauth x11-utils imagemagick \
 desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev libbenchmark-dev"
+# The manual page of `telmaris` is checked by rendering it.
+PACKAGES="$PACKAGES man-db"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
