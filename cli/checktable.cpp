@@ -84,6 +84,9 @@ bool InRanges(char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> r
 }
 
 std::size_t CodePointWidth(char32_t c) {
+    if (c < 0x0300) {
+        return 1;
+    }
     if (InRanges(c, {{0x0300, 0x036F},
                      {0x0483, 0x0489},
                      {0x0591, 0x05BD},
