@@ -97,7 +97,7 @@ int RunCheckCommand(const QStringList& arguments) {
                              : unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
                                                            : QStringLiteral("--") + unknown.first();
         return UsageError(command, name.isEmpty()
-                                       ? std::string("de opties kloppen niet.")
+                                       ? std::string("--csv en --help nemen geen waarde.")
                                        : "onbekende optie '" + name.toStdString() + "'.");
     }
     if (parser.isSet(helpOption)) {
@@ -123,6 +123,9 @@ int RunCheckCommand(const QStringList& arguments) {
         CheckSources(gathered.sources, [&progress](std::size_t done) { progress.show(done); });
     progress.clear();
     RankEntries(entries);
+    if (entries.empty()) {
+        std::fprintf(stderr, "%s: geen bestanden gevonden.\n", qPrintable(command));
+    }
 
     const std::string out =
         parser.isSet(csvOption) ? FormatCheckCsv(entries) : FormatCheckTable(entries);

@@ -111,6 +111,11 @@ void TestCheck::exitStatus_data() {
         << QByteArray("telmaris check: onbekende optie '--snel'.\nZie 'telmaris check --help'.\n");
     QTest::addRow("unknown short option") << QStringList{"check", "-x", ok} << 2 << QByteArray()
                                           << QByteArray("onbekende optie '-x'.");
+    QTest::addRow("value for a flag") << QStringList{"check", "--csv=ja", ok} << 2 << QByteArray()
+                                      << QByteArray("--csv en --help nemen geen waarde.");
+    QTest::addRow("empty folder") << QStringList{"check", "leeg"} << 0
+                                  << QByteArray("bestand  N  start")
+                                  << QByteArray("telmaris check: geen bestanden gevonden.\n");
     QTest::addRow("missing file") << QStringList{"check", ok, Entry("bestaat-niet.txt")} << 2
                                   << QByteArray() << QByteArray("bestaat-niet.txt' bestaat niet.");
     QTest::addRow("name after --") << QStringList{"check", "--", "--csv"} << 2 << QByteArray()
@@ -122,7 +127,12 @@ void TestCheck::exitStatus() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
-    const Run r = RunTelmaris(arguments, TestsFolder());
+    // Git keeps no empty folder, so that row runs in a scratch folder.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("leeg")));
+    const Run r = RunTelmaris(
+        arguments, arguments.contains(QStringLiteral("leeg")) ? dir.path() : TestsFolder());
     QCOMPARE(r.exitCode, exitCode);
     if (out.isEmpty()) {
         QCOMPARE(r.out, QByteArray());
