@@ -49,8 +49,8 @@ int UsageError(const QString& command, const std::string& message) {
 class ProgressLine {
   public:
     explicit ProgressLine(std::size_t total)
-        : m_total(total), m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()),
-          m_nextShow(m_start + std::chrono::seconds(1)) {}
+        : m_total(total), m_enabled(isatty(STDERR_FILENO) == 1),
+          m_nextShow(Clock::now() + std::chrono::seconds(1)) {}
 
     void show(std::size_t done) {
         if (!m_enabled) {
@@ -78,7 +78,6 @@ class ProgressLine {
     std::size_t m_total;
     bool m_enabled;
     bool m_shown = false;
-    Clock::time_point m_start;
     Clock::time_point m_nextShow;
 };
 
