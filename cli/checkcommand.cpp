@@ -117,6 +117,9 @@ int RunCheckCommand(const QStringList& arguments) {
     if (!gathered.usageError.empty()) {
         return UsageError(command, gathered.usageError);
     }
+    for (const std::string& note : gathered.notes) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(command), note.c_str());
+    }
     ProgressLine progress(gathered.sources.size());
     std::vector<CheckedEntry> entries =
         CheckSources(gathered.sources, [&progress](std::size_t done) { progress.show(done); });

@@ -83,7 +83,8 @@ std::string JoinPath(const std::string& folder, const char* name) {
 
 // Adds the entries of one folder in byte order of their names. Returns false
 // when the folder itself cannot be read; `error` then holds errno.
-bool AddFolder(const std::string& folder, std::vector<EntrySource>& out, int& error) {
+bool AddFolder(const std::string& folder, std::vector<EntrySource>& out, int& error,
+               std::size_t& subfolders) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
         error = errno;
@@ -99,6 +100,7 @@ bool AddFolder(const std::string& folder, std::vector<EntrySource>& out, int& er
         // Most entries say what they are; links and file systems that do not
         // say are asked, following links as opening the file would.
         if (e->d_type == DT_DIR) {
+            ++subfolders;
             continue;
         }
         if (e->d_type != DT_REG) {
@@ -106,6 +108,7 @@ bool AddFolder(const std::string& folder, std::vector<EntrySource>& out, int& er
             if (stat(source.path.c_str(), &st) != 0) {
                 source.refusal = StatFailure(source.path, errno);
             } else if (S_ISDIR(st.st_mode)) {
+                ++subfolders;
                 continue;
             } else if (!S_ISREG(st.st_mode)) {
                 source.refusal = NotRegular(st.st_mode);
@@ -147,9 +150,14 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments) {
         }
         if (S_ISDIR(st.st_mode)) {
             int error = 0;
-            if (!AddFolder(argument, g.sources, error)) {
+            std::size_t subfolders = 0;
+            if (!AddFolder(argument, g.sources, error, subfolders)) {
                 g.sources.push_back(
                     {argument, "de map kan niet worden gelezen: " + ErrnoText(error) + "."});
+            } else if (subfolders > 0) {
+                g.notes.push_back(
+                    std::to_string(subfolders) + (subfolders == 1 ? " submap" : " submappen") +
+                    " in '" + argument + "' overgeslagen; geef die apart op om ze mee te nemen.");
             }
             continue;
         }

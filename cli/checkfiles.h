@@ -22,6 +22,8 @@ struct GatheredSources {
     std::vector<EntrySource> sources;
     // Set when an argument names nothing at all: a usage error, nothing is checked.
     std::string usageError;
+    // Remarks for the user that change no row, such as subfolders left out.
+    std::vector<std::string> notes;
 };
 
 // Expands the arguments: a folder gives every file inside it (not its

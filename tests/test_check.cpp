@@ -163,7 +163,7 @@ void TestCheck::quotesCsv() {
 }
 
 // Inside a folder: a FIFO, a symbolic link loop, a link to nothing and a sparse
-// 1 GiB file each become a refused row; a subfolder is left out.
+// 1 GiB file each become a refused row; a subfolder is left out, and said so.
 void TestCheck::refusesHostileFiles() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -181,7 +181,8 @@ void TestCheck::refusesHostileFiles() {
 
     const Run r = RunTelmaris({"check", "--csv", "."}, dir.path());
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.err, QByteArray("telmaris check: 1 submap in '.' overgeslagen; geef die apart op "
+                               "om ze mee te nemen.\n"));
     QCOMPARE(
         r.out,
         QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
