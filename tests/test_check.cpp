@@ -21,10 +21,20 @@ struct Run {
 
 // Runs build/telmaris with the arguments in `folder`; a run that does not end
 // within 20 s counts as hanging and fails the test.
-Run RunTelmaris(const QStringList& arguments, const QString& folder) {
+// As root every file is readable, so then it runs as the user nobody to meet
+// a permission that is refused.
+Run RunTelmaris(const QStringList& arguments, const QString& folder,
+                bool withoutPrivileges = false) {
     QProcess p;
     p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(TELMARIS_BINARY), arguments);
+    if (withoutPrivileges && geteuid() == 0) {
+        p.start(QStringLiteral("setpriv"),
+                QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                            QStringLiteral(TELMARIS_BINARY)} +
+                    arguments);
+    } else {
+        p.start(QStringLiteral(TELMARIS_BINARY), arguments);
+    }
     Run r;
     if (!p.waitForFinished(20000)) {
         p.kill();
@@ -204,7 +214,12 @@ void TestCheck::refusesHostileArguments_data() {
                           << QByteArray("geweigerd: dit is geen gewoon bestand maar een pijp");
     QTest::addRow("link loop") << "loop" << QByteArray("(een kringverwijzing?).");
     QTest::addRow("device") << "device" << QByteArray("maar een apparaat.");
-    QTest::addRow("unreadable") << "unreadable" << QByteArray("geen toestemming.");
+    QTest::addRow("unreadable file")
+        << "unreadable file"
+        << QByteArray("geweigerd: het bestand kan niet worden geopend: geen toestemming.");
+    QTest::addRow("unreadable folder")
+        << "unreadable folder"
+        << QByteArray("geweigerd: de map kan niet worden gelezen: geen toestemming.");
 }
 
 // The same things named on the command line, where reading a FIFO or a
@@ -221,14 +236,24 @@ void TestCheck::refusesHostileArguments() {
         QCOMPARE(symlink(path.constData(), path), 0);
     } else if (kind == QLatin1String("device")) {
         QCOMPARE(symlink("/dev/zero", path), 0);
-    } else {
-        if (geteuid() == 0) {
-            QSKIP("root reads every file");
-        }
+    } else if (kind == QLatin1String("unreadable file")) {
         QVERIFY(QFile::copy(Entry("ok-start.txt"), QFile::decodeName(path)));
         QCOMPARE(chmod(path, 0), 0);
+    } else {
+        QCOMPARE(mkdir(path, 0), 0);
     }
-    const Run r = RunTelmaris({"check", QFile::decodeName(path)}, dir.path());
+    // Others may enter the scratch folder, so only the permission of x counts.
+    QCOMPARE(chmod(QFile::encodeName(dir.path()), 0755), 0);
+    const bool unreadable = kind.startsWith(QLatin1String("unreadable"));
+    if (unreadable && geteuid() == 0 &&
+        RunTelmaris({"--version"}, dir.path(), true).exitCode != 0) {
+        chmod(path, 0700);
+        QSKIP("the user nobody cannot reach the built program from here");
+    }
+    const Run r = RunTelmaris({"check", QFile::decodeName(path)}, dir.path(), unreadable);
+    if (unreadable) {
+        chmod(path, 0700); // so that the scratch folder can be removed
+    }
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.out.contains(verdict), r.out.constData());
 }
