@@ -24,7 +24,9 @@ svg=share/icons/hicolor/scalable/apps/$id.svg
 png=share/icons/hicolor/128x128/apps/$id.png
 man=share/man/man6/$program.6.gz
 doc=share/doc/$program
-files="games/$program $desktop $metainfo $svg $png $man $doc/copyright $doc/changelog.Debian.gz"
+cli=telmaris
+climan=share/man/man1/$cli.1.gz
+files="games/$program games/$cli $desktop $metainfo $svg $png $man $climan $doc/copyright $doc/changelog.Debian.gz"
 # The Debian revision of this version (dist/CMakeLists.txt, dist/changelog.Debian).
 revision=1
 
@@ -71,6 +73,12 @@ check_validate() {
     contains "$src/dist/$id.metainfo.xml" "<launchable type=\"desktop-id\">$id.desktop</launchable>"
     contains "$src/dist/$id.metainfo.xml" "<binary>$program</binary>"
     contains "$src/dist/$id.metainfo.xml" "<release version=\"$version\""
+
+    # The manual page of the command renders without a warning.
+    need man
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$src/dist/$cli.1" 2>"$tmp/man.log" >/dev/null ||
+        fail "man cannot render dist/$cli.1"
+    [ ! -s "$tmp/man.log" ] || { cat "$tmp/man.log"; fail "dist/$cli.1 has warnings"; }
 }
 
 # The installed tree under $1 (prefix layout: games/, share/).
@@ -85,7 +93,7 @@ check_tree() {
     file "$1/$png" | grep -q 'PNG image data, 128 x 128' ||
         fail "$png is not a 128 x 128 PNG: $(file -b "$1/$png")"
     # Compressed as Debian wants it: best compression, no name or time inside.
-    for gz in $man $doc/changelog.Debian.gz; do
+    for gz in $man $climan $doc/changelog.Debian.gz; do
         file -b "$1/$gz" | grep -q '^gzip compressed data, max compression, from Unix' ||
             fail "$gz is not compressed with gzip -9n: $(file -b "$1/$gz")"
     done
@@ -97,6 +105,9 @@ check_tree() {
         grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "$doc/copyright is not in the machine-readable format"
     cmp "$1/$doc/copyright" "$src/dist/copyright" || fail "$doc/copyright differs from dist/"
+    [ -x "$1/games/$cli" ] || fail "games/$cli is not executable"
+    "$1/games/$cli" check --help >/dev/null || fail "games/$cli check --help fails"
+    gzip -dc "$1/$climan" | cmp - "$src/dist/$cli.1" || fail "$climan differs from dist/$cli.1"
 }
 
 check_install() {

@@ -1,0 +1,174 @@
+// How long `telmaris check` takes over a folder of entries: makes COUNT start-
+// data files (default 10 000) of mixed sizes 4..25 in a temporary folder,
+// times the whole check in this process (listing, reading, judging, ranking,
+// the table) and then the built program end to end, and removes the folder.
+//
+//   bench-check [COUNT]
+#include "benchutil.h"
+#include "cli/checkfiles.h"
+#include "cli/checktable.h"
+#include "path/entrycheck.h"
+#include "path/startdata.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A mix like a real batch: most claims right, some too high or too low, a few
+// without a number, a few files broken.
+std::string MakeEntry(std::mt19937& random, EntryChecker& checker) {
+    const auto pick = [&random](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    const int32_t n = pick(4, LargeSize);
+    const int32_t density = pick(0, 10);
+    TLLArray board{};
+    for (int32_t x = 1; x <= n; ++x) {
+        for (int32_t y = 1; y <= n; ++y) {
+            board[x][y] = pick(0, 9) < density ? 1 : 0;
+        }
+    }
+    const int32_t x = pick(1, n);
+    const int32_t y = pick(1, n);
+    const int32_t o = pick(1, 4);
+    std::vector<std::string> lines = StartDataLines(n, board, x, y, o, 0);
+    const int64_t length = checker.Check(StartDataFileText(lines)).length;
+    const int32_t kind = pick(0, 99);
+    std::string claim = std::to_string(length);
+    if (kind < 15) {
+        claim = std::to_string(length + pick(1, 50));
+    } else if (kind < 30) {
+        claim = std::to_string(pick(0, static_cast<int32_t>(length)));
+    } else if (kind < 35) {
+        claim = "veel";
+    } else if (kind < 37) {
+        lines[1] = "0x" + lines[1].substr(2);
+    }
+    lines[static_cast<std::size_t>(n) + 3] = claim + " Aantal stappen van de auto";
+    return StartDataFileText(lines);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// Wall time of one run of `program check folder`, its output thrown away;
+// `cpu` gets its user + system time, which the other load on the machine does
+// not inflate.
+double RunProgram(const std::string& program, const std::string& folder, int& status, double& cpu) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {program.c_str(), "check", folder.c_str(), nullptr};
+    const BenchClock::time_point t0 = BenchClock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
+        posix_spawn_file_actions_destroy(&actions);
+        status = -1;
+        return 0;
+    }
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = SecondsSince(t0);
+    cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    posix_spawn_file_actions_destroy(&actions);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: bench-check [COUNT]\n");
+        return 2;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench-check-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+
+    std::mt19937 random(2012);
+    EntryChecker maker;
+    std::vector<std::string> paths;
+    std::size_t bytes = 0;
+    const BenchClock::time_point made = BenchClock::now();
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/T2012auto-%06d.txt", i);
+        const std::string entry = MakeEntry(random, maker);
+        paths.push_back(folder + name);
+        bytes += entry.size();
+        if (!WriteFile(paths.back(), entry)) {
+            std::perror(paths.back().c_str());
+            return 1;
+        }
+    }
+    std::printf("%d entries of sizes 4..25 (%.1f MB) made in %.2f s in %s\n", count,
+                double(bytes) / 1e6, SecondsSince(made), folder.c_str());
+
+    std::vector<double> times;
+    std::size_t refused = 0;
+    int64_t steps = 0;
+    std::size_t tableBytes = 0;
+    for (int round = 0; round < 5; ++round) {
+        const BenchClock::time_point t0 = BenchClock::now();
+        const GatheredSources gathered = GatherSources({folder});
+        std::vector<CheckedEntry> entries = CheckSources(gathered.sources);
+        RankEntries(entries);
+        tableBytes = FormatCheckTable(entries).size();
+        times.push_back(SecondsSince(t0));
+        refused = 0;
+        steps = 0;
+        for (const CheckedEntry& e : entries) {
+            refused += e.check.verdict == Verdict::Refused ? 1 : 0;
+            steps += e.check.length;
+        }
+    }
+    std::printf("in process (list, read, judge, rank, table): median %.3f s, best %.3f s "
+                "(%zu refused, %lld car steps, table %.1f MB)\n",
+                Median(times), *std::min_element(times.begin(), times.end()), refused,
+                static_cast<long long>(steps), double(tableBytes) / 1e6);
+
+    std::vector<double> runs;
+    std::vector<double> cpus;
+    int status = 0;
+    for (int round = 0; round < 5; ++round) {
+        double cpu = 0;
+        runs.push_back(RunProgram(TELMARIS_BINARY, folder, status, cpu));
+        cpus.push_back(cpu);
+    }
+    if (status < 0 || !WIFEXITED(status)) {
+        std::printf("telmaris check: could not run %s\n", TELMARIS_BINARY);
+    } else {
+        std::printf("telmaris check %d entries, end to end: median %.3f s wall, %.3f s CPU "
+                    "(user + system; exit status %d)\n",
+                    count, Median(runs), Median(cpus), WEXITSTATUS(status));
+    }
+
+    for (const std::string& path : paths) {
+        unlink(path.c_str());
+    }
+    rmdir(folder.c_str());
+    return 0;
+}

@@ -1,0 +1,244 @@
+#include "cli/checkfiles.h"
+
+#include "path/startdata.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Dutch words for the failures a jury can meet; the rest keep the system's text.
+std::string ErrnoText(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "geen toestemming";
+    case ENOENT:
+        return "het bestaat niet (meer)";
+    case ELOOP:
+        return "te veel symbolische koppelingen achter elkaar (een kringverwijzing?)";
+    case ENAMETOOLONG:
+        return "de naam is te lang";
+    case ENOTDIR:
+        return "een deel van het pad is geen map";
+    case EISDIR:
+        return "het is een map";
+    case EMFILE:
+    case ENFILE:
+        return "te veel geopende bestanden";
+    case EIO:
+        return "leesfout van het apparaat";
+    case ENOMEM:
+        return "te weinig geheugen";
+    default:
+        return std::strerror(error);
+    }
+}
+
+std::string KindText(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "een map";
+    }
+    if (S_ISFIFO(mode)) {
+        return "een pijp (FIFO)";
+    }
+    if (S_ISSOCK(mode)) {
+        return "een socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "een apparaat";
+    }
+    return "geen gewoon bestand";
+}
+
+std::string NotRegular(mode_t mode) {
+    return "dit is geen gewoon bestand maar " + KindText(mode) + ".";
+}
+
+std::string CannotOpen(int error) {
+    return "het bestand kan niet worden geopend: " + ErrnoText(error) + ".";
+}
+
+// Why a name that stat() refused cannot be checked.
+std::string StatFailure(const std::string& path, int error) {
+    struct stat link {};
+    if (error == ENOENT && lstat(path.c_str(), &link) == 0) {
+        return "het bestand kan niet worden geopend: de symbolische koppeling wijst naar iets "
+               "dat niet bestaat.";
+    }
+    return CannotOpen(error);
+}
+
+std::string JoinPath(const std::string& folder, const char* name) {
+    if (!folder.empty() && folder.back() == '/') {
+        return folder + name;
+    }
+    return folder + "/" + name;
+}
+
+// Adds the entries of one folder in byte order of their names. Returns false
+// when the folder itself cannot be read; `error` then holds errno.
+bool AddFolder(const std::string& folder, std::vector<EntrySource>& out, int& error,
+               std::size_t& subfolders) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        error = errno;
+        return false;
+    }
+    std::vector<EntrySource> found;
+    errno = 0;
+    while (const dirent* e = readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) {
+            continue;
+        }
+        EntrySource source{JoinPath(folder, e->d_name), {}};
+        // Most entries say what they are; links and file systems that do not
+        // say are asked, following links as opening the file would.
+        if (e->d_type == DT_DIR) {
+            ++subfolders;
+            continue;
+        }
+        if (e->d_type != DT_REG) {
+            struct stat st {};
+            if (stat(source.path.c_str(), &st) != 0) {
+                source.refusal = StatFailure(source.path, errno);
+            } else if (S_ISDIR(st.st_mode)) {
+                ++subfolders;
+                continue;
+            } else if (!S_ISREG(st.st_mode)) {
+                source.refusal = NotRegular(st.st_mode);
+            }
+        }
+        found.push_back(std::move(source));
+        errno = 0;
+    }
+    error = errno;
+    closedir(dir);
+    if (error != 0) {
+        return false;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const EntrySource& a, const EntrySource& b) { return a.path < b.path; });
+    out.insert(out.end(), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()));
+    return true;
+}
+
+} // namespace
+
+GatheredSources GatherSources(const std::vector<std::string>& arguments) {
+    GatheredSources g;
+    for (const std::string& argument : arguments) {
+        struct stat st {};
+        if (stat(argument.c_str(), &st) != 0) {
+            const int error = errno;
+            // A name that leads nowhere is a mistake on the command line; a
+            // file that exists but cannot be reached is an entry refused.
+            struct stat link {};
+            const bool dangling = lstat(argument.c_str(), &link) == 0 && error == ENOENT;
+            if ((error == ENOENT || error == ENOTDIR) && !dangling) {
+                g.usageError = "'" + argument + "' bestaat niet.";
+                return g;
+            }
+            g.sources.push_back({argument, StatFailure(argument, error)});
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            int error = 0;
+            std::size_t subfolders = 0;
+            if (!AddFolder(argument, g.sources, error, subfolders)) {
+                g.sources.push_back(
+                    {argument, "de map kan niet worden gelezen: " + ErrnoText(error) + "."});
+            } else if (subfolders > 0) {
+                g.notes.push_back(
+                    std::to_string(subfolders) + (subfolders == 1 ? " submap" : " submappen") +
+                    " in '" + argument + "' overgeslagen; geef die apart op om ze mee te nemen.");
+            }
+            continue;
+        }
+        g.sources.push_back(
+            {argument, S_ISREG(st.st_mode) ? std::string() : NotRegular(st.st_mode)});
+    }
+    return g;
+}
+
+std::string ReadEntryFile(const std::string& path, std::size_t limit, std::string& buffer) {
+    buffer.clear();
+    // Non-blocking, so that a FIFO that slipped in after the listing cannot
+    // make the open wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return CannotOpen(errno);
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        return CannotOpen(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return NotRegular(st.st_mode);
+    }
+    const std::size_t expected =
+        std::min(limit, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : std::size_t{0});
+    buffer.resize(std::max<std::size_t>(expected, std::min<std::size_t>(limit, 4096)));
+    std::size_t used = 0;
+    std::string reason;
+    while (used < limit) {
+        if (used == buffer.size()) {
+            buffer.resize(std::min(limit, buffer.size() * 2));
+        }
+        const ssize_t n = read(fd, buffer.data() + used, buffer.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = "het bestand kan niet worden gelezen: " + ErrnoText(errno) + ".";
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+        // A regular file that gave less than asked, and all its size, is at its
+        // end; this spares most files a second read.
+        if (used < buffer.size() && used == expected && expected < limit) {
+            break;
+        }
+    }
+    close(fd);
+    buffer.resize(used);
+    return reason;
+}
+
+std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
+                                       const std::function<void(std::size_t done)>& progress) {
+    std::vector<CheckedEntry> entries;
+    entries.reserve(sources.size());
+    EntryChecker checker;
+    std::string buffer;
+    // One byte past the reader's limit is all it needs to refuse a large file.
+    const std::size_t limit = MaxStartDataBytes + 1;
+    for (const EntrySource& source : sources) {
+        CheckedEntry entry{source.path, {}};
+        if (!source.refusal.empty()) {
+            entry.check = RefusedEntry(source.refusal);
+        } else if (std::string reason = ReadEntryFile(source.path, limit, buffer);
+                   !reason.empty()) {
+            entry.check = RefusedEntry(std::move(reason));
+        } else {
+            entry.check = checker.Check(buffer);
+        }
+        entries.push_back(std::move(entry));
+        if (progress) {
+            progress(entries.size());
+        }
+    }
+    return entries;
+}

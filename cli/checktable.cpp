@@ -1,0 +1,238 @@
+#include "cli/checktable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr std::size_t Columns = 7;
+using Row = std::array<std::string, Columns>;
+
+const Row Header = {"bestand", "N", "start", "richting", "claim", "lengte", "oordeel"};
+// Numbers are right-aligned.
+constexpr std::array<bool, Columns> RightAligned = {false, true, false, true, true, true, false};
+
+constexpr char32_t Invalid = 0xFFFFFFFF;
+
+// Decodes one UTF-8 sequence at text[i] and moves i past it; an invalid,
+// overlong or truncated sequence gives Invalid and moves one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    // Lead byte: the sequence's length, its payload bits and the smallest
+    // value that needs that length.
+    std::size_t length = 4;
+    char32_t c = b0 & 0x07;
+    char32_t smallest = 0x10000;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        c = b0 & 0x1F;
+        smallest = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        c = b0 & 0x0F;
+        smallest = 0x800;
+    } else if ((b0 & 0xF8) != 0xF0) {
+        ++i;
+        return Invalid;
+    }
+    if (i + length > text.size()) {
+        ++i;
+        return Invalid;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return Invalid;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return Invalid;
+    }
+    i += length;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool InRanges(char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> ranges) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
+std::size_t CodePointWidth(char32_t c) {
+    if (c < 0x0300) {
+        return 1;
+    }
+    if (InRanges(c, {{0x0300, 0x036F},
+                     {0x0483, 0x0489},
+                     {0x0591, 0x05BD},
+                     {0x0610, 0x061A},
+                     {0x064B, 0x065F},
+                     {0x1AB0, 0x1AFF},
+                     {0x1DC0, 0x1DFF},
+                     {0x200B, 0x200F},
+                     {0x20D0, 0x20FF},
+                     {0xFE00, 0xFE0F},
+                     {0xFE20, 0xFE2F},
+                     {0xFEFF, 0xFEFF},
+                     {0xE0100, 0xE01EF}})) {
+        return 0;
+    }
+    if (InRanges(c, {{0x1100, 0x115F},
+                     {0x2E80, 0x303E},
+                     {0x3041, 0x33FF},
+                     {0x3400, 0x4DBF},
+                     {0x4E00, 0x9FFF},
+                     {0xA000, 0xA4CF},
+                     {0xAC00, 0xD7A3},
+                     {0xF900, 0xFAFF},
+                     {0xFE30, 0xFE4F},
+                     {0xFF00, 0xFF60},
+                     {0xFFE0, 0xFFE6},
+                     {0x1F300, 0x1F64F},
+                     {0x1F680, 0x1F6FF},
+                     {0x1F900, 0x1F9FF},
+                     {0x1FA70, 0x1FAFF},
+                     {0x20000, 0x2FFFD},
+                     {0x30000, 0x3FFFD}})) {
+        return 2;
+    }
+    return 1;
+}
+
+// The cells of one entry; `unknown` stands where no value is known.
+Row RowOf(const CheckedEntry& e, const std::string& unknown) {
+    const EntryCheck& c = e.check;
+    if (c.verdict == Verdict::Refused) {
+        return {e.name, unknown, unknown, unknown, unknown, unknown, VerdictText(c)};
+    }
+    return {e.name,
+            std::to_string(c.N),
+            StartCellText(c),
+            std::to_string(c.direction),
+            c.claim ? c.claimText : unknown,
+            std::to_string(c.length),
+            VerdictText(c)};
+}
+
+} // namespace
+
+std::string TerminalSafe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeUtf8(text, i);
+        if (c == Invalid) {
+            AppendUtf8(out, 0xFFFD);
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out += '?';
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeUtf8(text, i);
+        width += c == Invalid ? 1 : CodePointWidth(c);
+    }
+    return width;
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n \t") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string FormatCheckTable(const std::vector<CheckedEntry>& entries) {
+    std::vector<Row> rows;
+    rows.reserve(entries.size() + 1);
+    rows.push_back(Header);
+    for (const CheckedEntry& e : entries) {
+        Row row = RowOf(e, "–");
+        row[0] = TerminalSafe(row[0]);
+        row[Columns - 1] = TerminalSafe(row[Columns - 1]);
+        rows.push_back(std::move(row));
+    }
+    std::array<std::size_t, Columns> widths{};
+    std::vector<std::array<std::size_t, Columns>> cellWidths(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t k = 0; k < Columns; ++k) {
+            cellWidths[r][k] = DisplayWidth(rows[r][k]);
+            widths[k] = std::max(widths[k], cellWidths[r][k]);
+        }
+    }
+    std::string out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t k = 0; k < Columns; ++k) {
+            const std::string padding(widths[k] - cellWidths[r][k], ' ');
+            if (k > 0) {
+                out += "  ";
+            }
+            if (RightAligned[k]) {
+                out += padding + rows[r][k];
+            } else if (k + 1 < Columns) {
+                out += rows[r][k] + padding;
+            } else {
+                out += rows[r][k];
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries) {
+    std::string out;
+    const auto addRow = [&out](const Row& row) {
+        for (std::size_t k = 0; k < Columns; ++k) {
+            if (k > 0) {
+                out += ',';
+            }
+            out += CsvField(row[k]);
+        }
+        out += "\r\n";
+    };
+    addRow(Header);
+    for (const CheckedEntry& e : entries) {
+        addRow(RowOf(e, ""));
+    }
+    return out;
+}
