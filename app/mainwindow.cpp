@@ -3,6 +3,7 @@
 #include "app/aboutwindow.h"
 #include "app/orientation.h"
 #include "app/texts.h"
+#include "game/searchworker.h"
 #include "render/boardpainter.h"
 #include "render/paintbox.h"
 
@@ -181,6 +182,7 @@ void TF_Telm2012::createControls() {
     createBoardArea();
     createStatusBar();
     createGamePanel();
+    createComputerControls();
     createPathPanel();
     createMainPanel();
     Timer = new TickTimer(this);
@@ -373,6 +375,7 @@ void TF_Telm2012::connectHandlers() {
     Memo_C2_P->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C2_PClick(); }));
     connectPathHandlers();
     connectGameHandlers();
+    connectComputerHandlers();
 }
 
 void TF_Telm2012::FormCreate() {
