@@ -275,6 +275,7 @@ class TF_Telm2012 : public QWidget {
     bool m_moveDelayOver = false;
     int32_t m_computerMove = 0;        // the move chosen, 0 until the search answers
     std::uint64_t m_tipGeneration = 0; // a tip is being worked out for it; 0 none
+    QString m_textBeforeTip;           // the status line the tip's "rekenen" replaced
     // Last member: its thread is stopped before anything else goes.
     std::unique_ptr<GameSearchWorker> m_search;
 };

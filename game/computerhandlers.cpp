@@ -169,9 +169,10 @@ void TF_Telm2012::SyncComputer() {
         m_search->cancelAll();
         m_moveGeneration = 0;
         ComputerTimer->stop();
-        // A tip given up without a new status line would otherwise stay "rekenen".
-        if (m_tipGeneration != 0 && turn && L_Tekst->text() == QLatin1String(ThinkingText))
-            setTekst(TurnText(s.GameStatus));
+        // A tip given up where nothing wrote a new status line (the help, the
+        // main menu) would otherwise leave "rekenen" behind.
+        if (m_tipGeneration != 0 && L_Tekst->text() == QLatin1String(ThinkingText))
+            L_Tekst->setText(m_textBeforeTip);
         m_tipGeneration = 0;
     }
     const bool computerTurn = computerPlays(s.GameStatus);
@@ -263,6 +264,7 @@ void TF_Telm2012::B_TipClick() {
     if (m_tipGeneration == m_generation)
         return;
     m_tipGeneration = m_generation;
+    m_textBeforeTip = L_Tekst->text();
     setTekst(ThinkingText);
     SearchRequest r;
     r.kind = SearchKind::Analyse;

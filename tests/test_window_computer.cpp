@@ -483,18 +483,35 @@ void TestWindowComputer::tipWithRealEngine() {
 
 void TestWindowComputer::staleTipNeverShown_data() {
     QTest::addColumn<bool>("answerOnItsWay");
-    QTest::addRow("search still running") << false;
-    QTest::addRow("answer already sent") << true;
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("text");
+    // The tip is asked for at snapshot 1, Yellow to move, with a move to go forward to.
+    const std::pair<const char*, QString> changes[] = {
+        {"back", RedToMove},
+        {"forward", RedToMove},
+        {"move", RedToMove},
+        {"new game", QStringLiteral("Klik \"Help\" voor uitleg over het spel")},
+        {"main menu", YellowToMove},
+        {"help", YellowToMove},
+        {"visited view",
+         QStringLiteral("Speler Rood heeft 1 velden bezet; Speler Geel heeft 0 velden bezet.")}};
+    for (bool onItsWay : {false, true})
+        for (const auto& [change, text] : changes)
+            QTest::addRow("%s, %s", change, onItsWay ? "answer already sent" : "search running")
+                << onItsWay << QString::fromLatin1(change) << text;
 }
 
 void TestWindowComputer::staleTipNeverShown() {
     QFETCH(bool, answerOnItsWay);
+    QFETCH(QString, change);
+    QFETCH(QString, text);
     HeldSearch& held = *m_held;
     w().gameSearch().setSearchFunction(held.function());
     startPlay();
     Click(w().S_Curved);
     Click(w().S_Straight);
-    QCOMPARE(s().GC, 2);
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 1);
     Click(w().B_Tip);
     QCOMPARE(w().L_Tekst->text(), Thinking);
     QTRY_VERIFY(held.started);
@@ -506,12 +523,17 @@ void TestWindowComputer::staleTipNeverShown() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    Click(w().S_Back);
-    QCOMPARE(s().GC, 1);
-    QCOMPARE(w().L_Tekst->text(), YellowToMove);
+    const std::pair<const char*, QAbstractButton*> buttons[] = {
+        {"back", w().S_Back},           {"forward", w().S_Forward},     {"move", w().S_Curved},
+        {"new game", w().B_Opnieuw_G},  {"main menu", w().B_Hoofdmenu}, {"help", w().B_HelpG},
+        {"visited view", w().B_Bezocht}};
+    for (const auto& [name, button] : buttons)
+        if (change == QLatin1String(name))
+            Click(button);
+    QCOMPARE(w().L_Tekst->text(), text);
     waitForSearches();
     QCOMPARE(held.sawCancel.load(), !answerOnItsWay);
-    QCOMPARE(w().L_Tekst->text(), YellowToMove);
+    QCOMPARE(w().L_Tekst->text(), text);
 }
 
 void TestWindowComputer::computerMoveDroppedWhenScreenLeft() {
