@@ -158,14 +158,14 @@ struct GameSolver::Impl {
     bool Visit() {
         if (stopped)
             return false;
+        if (nodes >= budget) {
+            stopped = true;
+            return false;
+        }
         ++nodes;
-        if ((nodes & 4095) == 0) {
-            if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-                cancelled = true;
-                stopped = true;
-            }
-            if (nodes >= budget)
-                stopped = true;
+        if ((nodes & 4095) == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            stopped = true;
         }
         return !stopped;
     }
