@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <random>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // The search answers two questions about a position with a bound on the moves:
 // can the player to move force a win within d moves (Wins), and can the other
@@ -111,8 +118,47 @@ int RankOf(const GameValue& v, Player mover) {
 
 } // namespace
 
+// The table's memory: aligned for huge pages where the system offers them on
+// request, since the search reads it at random and would otherwise spend much
+// of its time on address translation.
+struct TableMemory {
+    Bucket* buckets = nullptr;
+    std::size_t count = 0;
+
+    explicit TableMemory(std::size_t n) : count(n) {
+        const std::size_t bytes = n * sizeof(Bucket);
+        const std::size_t align = std::min<std::size_t>(bytes, std::size_t{2} << 20);
+        void* p = std::aligned_alloc(align, bytes);
+        if (p == nullptr)
+            throw std::bad_alloc();
+#ifdef __linux__
+        madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        buckets = static_cast<Bucket*>(p);
+        std::uninitialized_fill_n(buckets, count, Bucket{});
+    }
+    ~TableMemory() {
+        std::free(buckets);
+    }
+    TableMemory(const TableMemory&) = delete;
+    TableMemory& operator=(const TableMemory&) = delete;
+
+    Bucket* begin() {
+        return buckets;
+    }
+    Bucket* end() {
+        return buckets + count;
+    }
+    std::size_t size() const {
+        return count;
+    }
+    Bucket& operator[](std::size_t i) {
+        return buckets[i];
+    }
+};
+
 struct GameSolver::Impl {
-    std::vector<Bucket> table;
+    TableMemory table;
     int indexShift = 64;
     std::uint64_t nodes = 0;
     std::uint64_t budget = 50'000'000;
@@ -120,11 +166,14 @@ struct GameSolver::Impl {
     bool stopped = false; // the budget is spent or the search cancelled
     bool cancelled = false;
 
-    explicit Impl(std::size_t tableMiB) {
+    explicit Impl(std::size_t tableMiB) : table(BucketsFor(tableMiB)) {
+        indexShift = 64 - std::countr_zero(table.size());
+    }
+
+    // Between 1 and 256 MiB, rounded down to a power of two.
+    static std::size_t BucketsFor(std::size_t tableMiB) {
         const std::size_t mib = std::clamp<std::size_t>(tableMiB, 1, 256);
-        const std::size_t buckets = std::bit_floor(mib * 1024 * 1024 / sizeof(Bucket));
-        table.assign(buckets, Bucket{});
-        indexShift = 64 - std::countr_zero(buckets);
+        return std::bit_floor(mib * 1024 * 1024 / sizeof(Bucket));
     }
 
     Bucket& BucketOf(Key s) { return table[(s * 0x9E3779B97F4A7C15ULL) >> indexShift]; }
