@@ -157,6 +157,8 @@ class TestWindowComputer : public QObject {
     void computerPlaysYellow_data();
     void computerPlaysYellow();
     void computerPlaysRedFromTheStart();
+    void computerAvoidsLosingAtOnce_data();
+    void computerAvoidsLosingAtOnce();
     void uncheckingHandsTheTurnBack();
     void undoAgainstComputer_data();
     void undoAgainstComputer();
@@ -167,8 +169,8 @@ class TestWindowComputer : public QObject {
     void tipText();
     void tipInWindow_data();
     void tipInWindow();
-    void tipWithRealEngine_data();
-    void tipWithRealEngine();
+    void tipForKnownPositions_data();
+    void tipForKnownPositions();
     void staleTipNeverShown_data();
     void staleTipNeverShown();
     void computerMoveDroppedWhenScreenLeft();
@@ -308,6 +310,25 @@ void TestWindowComputer::computerPlaysRedFromTheStart() {
     QCOMPARE(s().GC, 1);
     QCOMPARE(s().GameStatus, G16);
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved - - tip"));
+}
+
+void TestWindowComputer::computerAvoidsLosingAtOnce_data() {
+    QTest::addColumn<QString>("niveau");
+    for (const char* niveau : {"beginner", "gevorderd", "perfect"})
+        QTest::addRow("%s", niveau) << QString::fromLatin1(niveau);
+}
+
+// At the start Red's straight move leaves the board; the real solver at every
+// level turns instead.
+void TestWindowComputer::computerAvoidsLosingAtOnce() {
+    QFETCH(QString, niveau);
+    w().CB_Niveau->setCurrentText(niveau);
+    Click(w().C_ComputerRood);
+    startPlay();
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(MoveBetween(s().AGA[0], s().AGA[1], Player::Red), _Curved);
+    QCOMPARE(s().GameStatus, G16);
 }
 
 void TestWindowComputer::uncheckingHandsTheTurnBack() {
@@ -461,21 +482,22 @@ void TestWindowComputer::tipInWindow() {
     QCOMPARE(w().L_Tekst->text(), expected);
 }
 
-void TestWindowComputer::tipWithRealEngine_data() {
-    QTest::addColumn<bool>("redWins");
+void TestWindowComputer::tipForKnownPositions_data() {
+    QTest::addColumn<int>("position");
     QTest::addColumn<QString>("text");
-    QTest::addRow("sixteenth cell") << true << "Tip: Rood wint in 1 zet met Rechtuit";
+    QTest::addRow("start set-up") << 0 << "Tip: Rood wint in 18 zetten met Afslaan";
+    QTest::addRow("sixteenth cell") << 1 << "Tip: Rood wint in 1 zet met Rechtuit";
+    // Both moves lose at once, so either holds out as long.
     QTest::addRow("both moves leave the board")
-        << false << "Tip: Geel wint in 1 zet, wat Rood ook doet; ";
+        << 2 << "Tip: Geel wint in 1 zet, wat Rood ook doet; ";
 }
 
-void TestWindowComputer::tipWithRealEngine() {
-    QFETCH(bool, redWins);
+// Positions whose value is known, through the real solver.
+void TestWindowComputer::tipForKnownPositions() {
+    QFETCH(int, position);
     QFETCH(QString, text);
-    GameSolver solver;
-    if (solver.Analyse(RedWinsInOne(), Player::Red, 0).value.outcome == GameOutcome::Undecided)
-        QSKIP("the solver in this build proves nothing");
-    putPosition(redWins ? RedWinsInOne() : RedLosesInOne());
+    const TRAutoGame positions[] = {StartSnapshot(), RedWinsInOne(), RedLosesInOne()};
+    putPosition(positions[position]);
     Click(w().B_Tip);
     waitForSearches();
     QVERIFY2(w().L_Tekst->text().startsWith(text), qPrintable(w().L_Tekst->text()));
