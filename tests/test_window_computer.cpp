@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -160,6 +161,7 @@ class TestWindowComputer : public QObject {
     void computerAvoidsLosingAtOnce_data();
     void computerAvoidsLosingAtOnce();
     void uncheckingHandsTheTurnBack();
+    void helpPausesComputer();
     void undoAgainstComputer_data();
     void undoAgainstComputer();
     void redoReplaysComputerAnswer();
@@ -340,6 +342,26 @@ void TestWindowComputer::uncheckingHandsTheTurnBack() {
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved - - tip"));
     letComputerMove();
     QCOMPARE(s().GC, 0);
+}
+
+// The help text over the board stops the computer until it is closed, also
+// when it is closed by a press on the text itself.
+void TestWindowComputer::helpPausesComputer() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    Click(w().C_ComputerGeel);
+    startPlay();
+    Click(w().S_Curved);
+    Click(w().B_HelpG);
+    QCOMPARE(s().GameStatus, G04);
+    QVERIFY(!w().ComputerTimer->isActive());
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QTest::mousePress(w().Memo_C3_G->viewport(), Qt::LeftButton);
+    QCOMPARE(s().GameStatus, G16);
+    QTRY_VERIFY(w().ComputerTimer->isActive());
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GameStatus, G15);
 }
 
 void TestWindowComputer::undoAgainstComputer_data() {
