@@ -188,7 +188,8 @@ class TestWindowComputer : public QObject {
     // Ends the pause and waits for the computer's search: the computer's move
     // is then made, if it is the computer's turn.
     void letComputerMove();
-    void putPosition(const TRAutoGame& g);
+    // Shows `g` as snapshot `gc` of a game under way, its player to move.
+    void putPosition(const TRAutoGame& g, int gc = 0);
 
     // Made before the window and gone after it, so no search outlives it.
     std::unique_ptr<HeldSearch> m_held;
@@ -230,10 +231,13 @@ void TestWindowComputer::letComputerMove() {
     waitForSearches();
 }
 
-// Puts `g` as the position of a game just started, Red to move.
-void TestWindowComputer::putPosition(const TRAutoGame& g) {
-    s().AGA[0] = g;
+void TestWindowComputer::putPosition(const TRAutoGame& g, int gc) {
     startPlay();
+    for (int i = 0; i <= gc; ++i)
+        s().AGA[i] = g;
+    s().GC = gc;
+    s().GCMax = gc;
+    s().GameStatus = TurnStatusOfIndex(gc);
     w().PaintBoxPaint();
 }
 
@@ -506,20 +510,25 @@ void TestWindowComputer::tipInWindow() {
 
 void TestWindowComputer::tipForKnownPositions_data() {
     QTest::addColumn<int>("position");
+    QTest::addColumn<int>("gc");
     QTest::addColumn<QString>("text");
-    QTest::addRow("start set-up") << 0 << "Tip: Rood wint in 18 zetten met Afslaan";
-    QTest::addRow("sixteenth cell") << 1 << "Tip: Rood wint in 1 zet met Rechtuit";
+    QTest::addRow("start set-up") << 0 << 0 << "Tip: Rood wint in 18 zetten met Afslaan";
+    QTest::addRow("sixteenth cell") << 1 << 0 << "Tip: Rood wint in 1 zet met Rechtuit";
     // Both moves lose at once, so either holds out as long.
     QTest::addRow("both moves leave the board")
-        << 2 << "Tip: Geel wint in 1 zet, wat Rood ook doet; ";
+        << 2 << 0 << "Tip: Geel wint in 1 zet, wat Rood ook doet; ";
+    // Red's win needs 18 moves, but the draw at move 500 comes first.
+    QTest::addRow("too close to the draw")
+        << 0 << 498 << "Tip: binnen bereik nog niet beslist; probeer ";
 }
 
 // Positions whose value is known, through the real solver.
 void TestWindowComputer::tipForKnownPositions() {
     QFETCH(int, position);
+    QFETCH(int, gc);
     QFETCH(QString, text);
     const TRAutoGame positions[] = {StartSnapshot(), RedWinsInOne(), RedLosesInOne()};
-    putPosition(positions[position]);
+    putPosition(positions[position], gc);
     Click(w().B_Tip);
     waitForSearches();
     QVERIFY2(w().L_Tekst->text().startsWith(text), qPrintable(w().L_Tekst->text()));
