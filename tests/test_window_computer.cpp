@@ -290,6 +290,8 @@ void TestWindowComputer::computerPlaysYellow() {
     QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - -"));
     QVERIFY(w().ComputerTimer->isActive());
     QCOMPARE(w().ComputerTimer->interval(), 400);
+    // The test ends the pause itself, however long the search takes.
+    w().ComputerTimer->stop();
     if (pauseFirst) {
         w().ComputerTimerTimer();
         QCOMPARE(s().GC, 1); // the search has not answered yet
