@@ -9,6 +9,7 @@
 #include "game/searchworker.h"
 #include "render/paintbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -225,6 +226,13 @@ void TF_Telm2012::makeComputerMoveWhenReady() {
     if (m_moveGeneration == 0 || m_moveGeneration != m_generation || !m_moveDelayOver ||
         m_computerMove == 0 || !computerPlays(m_state->GameStatus))
         return;
+    // No move while a question waits for an answer ("Opnieuw"): it could
+    // throw the game away. The computer tries again after another pause.
+    if (QApplication::activeModalWidget()) {
+        m_moveDelayOver = false;
+        ComputerTimer->start(ComputerPause);
+        return;
+    }
     m_moveGeneration = 0;
     m_state->CarAction = m_computerMove;
     GameStep();

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -162,6 +163,7 @@ class TestWindowComputer : public QObject {
     void computerAvoidsLosingAtOnce();
     void uncheckingHandsTheTurnBack();
     void helpPausesComputer();
+    void noMoveWhileQuestionOpen();
     void undoAgainstComputer_data();
     void undoAgainstComputer();
     void redoReplaysComputerAnswer();
@@ -368,6 +370,22 @@ void TestWindowComputer::helpPausesComputer() {
     letComputerMove();
     QCOMPARE(s().GC, 2);
     QCOMPARE(s().GameStatus, G15);
+}
+
+void TestWindowComputer::noMoveWhileQuestionOpen() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    Click(w().C_ComputerGeel);
+    startPlay();
+    Click(w().S_Curved);
+    QDialog question(m_window.get());
+    question.setModal(true);
+    question.show();
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QVERIFY(w().ComputerTimer->isActive());
+    question.hide();
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
 }
 
 void TestWindowComputer::undoAgainstComputer_data() {
