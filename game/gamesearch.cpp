@@ -436,6 +436,17 @@ GameAnalysis GameSolver::AnalyseWithin(const TRAutoGame& g, Player toMove, int32
     return a;
 }
 
+GameValue GameSolver::Value(const TRAutoGame& g, Player toMove, int32_t gc,
+                            const std::atomic<bool>* cancel) {
+    m_impl->Begin(cancel);
+    if (!IsSearchablePosition(g))
+        return {};
+    const int limit = std::clamp(Speelduur - gc, 0, Speelduur);
+    const Key root = Pack(g, toMove);
+    const std::array<GameValue, 2> value = m_impl->ValueMoves(root, limit, false);
+    return value[m_impl->BestMoves(root, value, true).front()];
+}
+
 int32_t GameSolver::ChooseMove(const TRAutoGame& g, Player toMove, int32_t gc, Strength strength,
                                std::uint64_t seed, const std::atomic<bool>* cancel) {
     m_impl->Begin(cancel);

@@ -61,6 +61,11 @@ class GameSolver {
     GameAnalysis AnalyseWithin(const TRAutoGame& g, Player toMove, int32_t gc, int32_t horizon,
                                const std::atomic<bool>* cancel = nullptr);
 
+    // The value of the position alone: quicker than Analyse, which also proves
+    // the value of the move that is not the best.
+    GameValue Value(const TRAutoGame& g, Player toMove, int32_t gc,
+                    const std::atomic<bool>* cancel = nullptr);
+
     // The move (_Straight or _Curved) a computer player of this strength makes.
     int32_t ChooseMove(const TRAutoGame& g, Player toMove, int32_t gc, Strength strength,
                        std::uint64_t seed, const std::atomic<bool>* cancel = nullptr);
