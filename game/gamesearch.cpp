@@ -116,8 +116,6 @@ int RankOf(const GameValue& v, Player mover) {
     return moverWins ? 2000 + (MaxDepth + 1 - v.moves) : v.moves;
 }
 
-} // namespace
-
 // The table's memory: aligned for huge pages where the system offers them on
 // request, since the search reads it at random and would otherwise spend much
 // of its time on address translation.
@@ -156,6 +154,8 @@ struct TableMemory {
         return buckets[i];
     }
 };
+
+} // namespace
 
 struct GameSolver::Impl {
     TableMemory table;

@@ -66,7 +66,13 @@ class GameSolver {
     GameValue Value(const TRAutoGame& g, Player toMove, int32_t gc,
                     const std::atomic<bool>* cancel = nullptr);
 
-    // The move (_Straight or _Curved) a computer player of this strength makes.
+    // The move (_Straight or _Curved) a computer player of this strength makes:
+    // within its reach the fastest proven win, else a move not proven to lose,
+    // else the slowest loss. Between moves with nothing proven, "gevorderd" and
+    // "perfect" keep the most options open: they take the move after which,
+    // whatever the opponent replies each time, they keep the most ways to make
+    // their next three moves without losing. A beginner takes either. Moves
+    // still equal after that are chosen by `seed`.
     int32_t ChooseMove(const TRAutoGame& g, Player toMove, int32_t gc, Strength strength,
                        std::uint64_t seed, const std::atomic<bool>* cancel = nullptr);
 
