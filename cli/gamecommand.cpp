@@ -8,6 +8,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -127,8 +128,8 @@ int RunAll(int threads, bool json) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     double shown = 0;
-    // Two tables of 128 MiB with two workers: at most 256 MiB in all.
-    const std::size_t tableMiB = static_cast<std::size_t>(std::max(256 / threads, 16));
+    // The tables share 256 MiB: two workers have 128 MiB each.
+    const std::size_t tableMiB = static_cast<std::size_t>(std::max(256 / threads, 1));
     const AllSetUpsResult r = SolveAllSetUps(threads, tableMiB, [&](double done) {
         if (done - shown < 0.05)
             return;
