@@ -61,6 +61,10 @@ void Print(const char* title, const Tally& t) {
     std::printf("  tijd per opstelling: mediaan %.3f ms, 90%% %.3f ms, 99%% %.3f ms, hoogste "
                 "%.3f ms; boven 10 ms: %d\n",
                 Median(t.ms), Quantile(t.ms, 0.9), Quantile(t.ms, 0.99), Quantile(t.ms, 1.0), over);
+    double sum = 0;
+    for (double m : t.ms)
+        sum += m;
+    std::printf("  gemiddeld %.3f ms per opstelling\n", t.ms.empty() ? 0.0 : sum / t.ms.size());
     std::printf("  posities doorzocht: mediaan %.0f, hoogste %.0f\n", Median(t.nodes),
                 Quantile(t.nodes, 1.0));
 }

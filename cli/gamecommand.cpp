@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "game/allsetups.h"
 #include "game/gamerule.h"
 #include "game/gamesearch.h"
 #include "game/gamesetup.h"
@@ -7,6 +8,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ namespace {
 
 const char* const Help =
     "Gebruik: telmaris game OPSTELLING [--to-move rood|geel] [--json]\n"
+    "         telmaris game --all [--threads N] [--json]\n"
     "\n"
     "Berekent wie Klemwagen wint bij perfect spel vanuit een opstelling: de waarde\n"
     "van elke zet (rechtuit en afslaan), de beste zet en het beste spel tot het einde.\n"
@@ -32,6 +36,12 @@ const char* const Help =
     "Opties:\n"
     "  --to-move rood|geel  wie aan zet is (standaard rood)\n"
     "  --json               schrijf het resultaat als een JSON-object\n"
+    "  --all                los elke opstelling op (elke kleuring, beide auto's op\n"
+    "                       elk veld in elke richting, Rood aan zet) en tel hoe vaak\n"
+    "                       Rood wint, Geel wint en het onbeslist blijft; opstellingen\n"
+    "                       die door spiegelen of draaien gelijk zijn, worden een\n"
+    "                       keer doorzocht\n"
+    "  --threads N          aantal rekenkernen voor --all (standaard 2)\n"
     "  -h, --help           toon deze hulp\n"
     "\n"
     "Een zet telt mee tot het spel eindigt, ook de verliezende zet waartoe een\n"
@@ -112,6 +122,45 @@ void PrintText(const TRAutoGame& setup, Player toMove, const GameAnalysis& a,
     }
 }
 
+int RunAll(int threads, bool json) {
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double shown = 0;
+    // The tables share 256 MiB: two workers have 128 MiB each.
+    const std::size_t tableMiB = static_cast<std::size_t>(std::max(256 / threads, 1));
+    const AllSetUpsResult r = SolveAllSetUps(threads, tableMiB, [&](double done) {
+        if (done - shown < 0.05)
+            return;
+        shown = done;
+        std::fprintf(stderr, "%3.0f%% na %.0f s\n", done * 100.0, seconds());
+    });
+    const std::string longest = GameSetupText(r.longestSetUp);
+    if (json) {
+        std::printf("{\"setups\": %llu, \"searched\": %llu, \"rood\": %llu, \"geel\": %llu, "
+                    "\"onbeslist\": %llu, \"longest\": %d, \"longest_count\": %llu, "
+                    "\"longest_setup\": \"%s\", \"seconds\": %.1f}\n",
+                    static_cast<unsigned long long>(r.setUps),
+                    static_cast<unsigned long long>(r.searched),
+                    static_cast<unsigned long long>(r.redWins),
+                    static_cast<unsigned long long>(r.yellowWins),
+                    static_cast<unsigned long long>(r.undecided), r.longest,
+                    static_cast<unsigned long long>(r.longestCount), longest.c_str(), seconds());
+        return 0;
+    }
+    std::printf("Opstellingen:         %llu (%llu doorzocht, de rest is gespiegeld of gedraaid)\n",
+                static_cast<unsigned long long>(r.setUps),
+                static_cast<unsigned long long>(r.searched));
+    std::printf("Rood wint:            %llu\n", static_cast<unsigned long long>(r.redWins));
+    std::printf("Geel wint:            %llu\n", static_cast<unsigned long long>(r.yellowWins));
+    std::printf("Onbeslist:            %llu\n", static_cast<unsigned long long>(r.undecided));
+    std::printf("Langste winst:        %d zetten, in %llu opstellingen, zoals \"%s\"\n", r.longest,
+                static_cast<unsigned long long>(r.longestCount), longest.c_str());
+    std::printf("Tijd:                 %.0f s met %d rekenkernen\n", seconds(), threads);
+    return 0;
+}
+
 } // namespace
 
 int RunGameCommand(const QStringList& arguments) {
@@ -128,6 +177,13 @@ int RunGameCommand(const QStringList& arguments) {
     parser.addOption(helpOption);
     parser.addOption(toMoveOption);
     parser.addOption(jsonOption);
+    const QCommandLineOption allOption(QStringLiteral("all"),
+                                       QStringLiteral("los elke opstelling op"));
+    const QCommandLineOption threadsOption(QStringLiteral("threads"),
+                                           QStringLiteral("aantal rekenkernen"),
+                                           QStringLiteral("N"), QStringLiteral("2"));
+    parser.addOption(allOption);
+    parser.addOption(threadsOption);
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().constFirst();
@@ -135,11 +191,21 @@ int RunGameCommand(const QStringList& arguments) {
                                            std::string(name.size() == 1 ? "-" : "--") +
                                            name.toStdString() + "'.");
         }
-        return UsageError(command, "de optie --to-move vraagt een waarde: rood of geel.");
+        return UsageError(command, "de opties --to-move en --threads vragen een waarde.");
     }
     if (parser.isSet(helpOption)) {
         std::fputs(Help, stdout);
         return 0;
+    }
+    if (parser.isSet(allOption)) {
+        if (!parser.positionalArguments().isEmpty())
+            return UsageError(command, "--all lost alle opstellingen op; geef er dan geen.");
+        bool number = false;
+        const int threads = parser.value(threadsOption).toInt(&number);
+        if (!number || threads < 1 || threads > 64)
+            return UsageError(command, "--threads moet een getal van 1 tot en met 64 zijn, niet '" +
+                                           parser.value(threadsOption).toStdString() + "'.");
+        return RunAll(threads, parser.isSet(jsonOption));
     }
     const QString toMoveText = parser.value(toMoveOption).toLower();
     if (toMoveText != QLatin1String("rood") && toMoveText != QLatin1String("geel"))

@@ -116,8 +116,6 @@ int RankOf(const GameValue& v, Player mover) {
     return moverWins ? 2000 + (MaxDepth + 1 - v.moves) : v.moves;
 }
 
-} // namespace
-
 // The table's memory: aligned for huge pages where the system offers them on
 // request, since the search reads it at random and would otherwise spend much
 // of its time on address translation.
@@ -156,6 +154,8 @@ struct TableMemory {
         return buckets[i];
     }
 };
+
+} // namespace
 
 struct GameSolver::Impl {
     TableMemory table;
@@ -434,6 +434,17 @@ GameAnalysis GameSolver::AnalyseWithin(const TRAutoGame& g, Player toMove, int32
     a.best = KindOf(best);
     a.value = value[best];
     return a;
+}
+
+GameValue GameSolver::Value(const TRAutoGame& g, Player toMove, int32_t gc,
+                            const std::atomic<bool>* cancel) {
+    m_impl->Begin(cancel);
+    if (!IsSearchablePosition(g))
+        return {};
+    const int limit = std::clamp(Speelduur - gc, 0, Speelduur);
+    const Key root = Pack(g, toMove);
+    const std::array<GameValue, 2> value = m_impl->ValueMoves(root, limit, false);
+    return value[m_impl->BestMoves(root, value, true).front()];
 }
 
 int32_t GameSolver::ChooseMove(const TRAutoGame& g, Player toMove, int32_t gc, Strength strength,

@@ -61,7 +61,18 @@ class GameSolver {
     GameAnalysis AnalyseWithin(const TRAutoGame& g, Player toMove, int32_t gc, int32_t horizon,
                                const std::atomic<bool>* cancel = nullptr);
 
-    // The move (_Straight or _Curved) a computer player of this strength makes.
+    // The value of the position alone: quicker than Analyse, which also proves
+    // the value of the move that is not the best.
+    GameValue Value(const TRAutoGame& g, Player toMove, int32_t gc,
+                    const std::atomic<bool>* cancel = nullptr);
+
+    // The move (_Straight or _Curved) a computer player of this strength makes:
+    // within its reach the fastest proven win, else a move not proven to lose,
+    // else the slowest loss. Between moves with nothing proven, "gevorderd" and
+    // "perfect" keep the most options open: they take the move after which,
+    // whatever the opponent replies each time, they keep the most ways to make
+    // their next three moves without losing. A beginner takes either. Moves
+    // still equal after that are chosen by `seed`.
     int32_t ChooseMove(const TRAutoGame& g, Player toMove, int32_t gc, Strength strength,
                        std::uint64_t seed, const std::atomic<bool>* cancel = nullptr);
 
