@@ -48,19 +48,28 @@ fuzz: deps
 	$(BUILD_FUZZ)/fuzz/fuzz_startdata -max_total_time=$(SECONDS) -print_final_stats=1 \
 	    -dict=fuzz/startdata.dict -artifact_prefix=$(BUILD_FUZZ)/crashes/ $(BUILD_FUZZ)/corpus
 
+# `make fuzz-game SECONDS=n`: the same for the game set-up parser of
+# `telmaris game`, on a scratch copy of fuzz/corpus-game.
+fuzz-game: deps
+	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DTELMARIS_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_gamesetup
+	mkdir -p $(BUILD_FUZZ)/corpus-game $(BUILD_FUZZ)/crashes-game
+	cp fuzz/corpus-game/* $(BUILD_FUZZ)/corpus-game/
+	$(BUILD_FUZZ)/fuzz/fuzz_gamesetup -max_total_time=$(SECONDS) -print_final_stats=1 \
+	    -dict=fuzz/gamesetup.dict -artifact_prefix=$(BUILD_FUZZ)/crashes-game/ \
+	    $(BUILD_FUZZ)/corpus-game
+
 # `make package`: the Debian package of the program, built with CPack and
 # checked by lintian (installed for this target only), which must report no
-# error and no warning. The command-line tool's manual page (dist/telmaris.1)
-# is not written yet; until it is, lintian is told not to ask for it.
-LINTIAN_FLAGS = --fail-on error,warning \
-    $(if $(wildcard dist/telmaris.1),,--suppress-tags no-manual-page)
+# error and no warning.
+LINTIAN_FLAGS = --fail-on error,warning
 
 package: build
 	@tools/install-deps.sh --package
 	cd $(BUILD) && cpack -G DEB
 	lintian $(LINTIAN_FLAGS) "$$(ls -t $(BUILD)/telmaris-prijsvraag_*.deb | head -n 1)"
 
-.PHONY: fuzz package
+.PHONY: fuzz fuzz-game package
 
 .PHONY: screens
 # Paints real states and a contact sheet of the pictures into $(BUILD)/screens/.

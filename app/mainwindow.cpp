@@ -3,6 +3,7 @@
 #include "app/aboutwindow.h"
 #include "app/orientation.h"
 #include "app/texts.h"
+#include "game/searchworker.h"
 #include "render/boardpainter.h"
 #include "render/paintbox.h"
 
@@ -263,6 +264,7 @@ void TF_Telm2012::createControls() {
     createBoardArea();
     createStatusBar();
     createGamePanel();
+    createComputerControls();
     createPathPanel();
     createMainPanel();
     Timer = new TickTimer(this);
@@ -456,6 +458,7 @@ void TF_Telm2012::connectHandlers() {
     connectPathHandlers();
     connectGameHandlers();
     qApp->installEventFilter(new DoubleClickGuard(this));
+    connectComputerHandlers();
 }
 
 void TF_Telm2012::FormCreate() {

@@ -9,11 +9,14 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 
 class QButtonGroup;
 class QCloseEvent;
+class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -21,8 +24,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTimer;
 class QToolButton;
+class GameSearchWorker;
 class PaintBoxWidget;
+struct SearchAnswer;
 class TF_Telmaris;
 
 // The main window. Every handler is a method named after its control and
@@ -108,6 +114,14 @@ class TF_Telm2012 : public QWidget {
     QLabel* L_CGeel = nullptr;
     QPushButton* B_HelpG = nullptr;
     QPushButton* B_Hoofdmenu = nullptr;
+    // The computer player and the tip (game/computerhandlers.cpp).
+    QLabel* L_Computer = nullptr;
+    QCheckBox* C_ComputerRood = nullptr;
+    QCheckBox* C_ComputerGeel = nullptr;
+    QLabel* L_Niveau = nullptr;
+    QComboBox* CB_Niveau = nullptr;
+    QPushButton* B_Tip = nullptr;
+    QTimer* ComputerTimer = nullptr; // single shot: the pause before a computer move
 
     TF_Telmaris* F_Telmaris = nullptr;
 
@@ -181,6 +195,19 @@ class TF_Telm2012 : public QWidget {
     void B_BezochtClick();
     void GameSetupMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
 
+    // Computer player and tip (game/computerhandlers.cpp).
+    void ComputerTimerTimer(); // the pause before the computer's move is over
+    void B_TipClick();
+    void C_ComputerClick();
+    void CB_NiveauChange();
+    // Brings the computer in line with the position shown: a new position
+    // cancels every search for the old one; a computer's turn schedules its
+    // move and locks the move buttons. Safe to call at any time.
+    void SyncComputer();
+    GameSearchWorker& gameSearch() { return *m_search; }
+    // The settings the program keeps between runs (the computer's level).
+    static QString SettingsOrganization() { return QStringLiteral("Telmaris"); }
+
   protected:
     // Asks whether to save a design that changed since it was last saved or
     // loaded (path/pathundo.cpp).
@@ -238,6 +265,13 @@ class TF_Telm2012 : public QWidget {
     // Shows the game screen again as it was left for the main menu.
     void returnToGame();
     void stepThroughHistory(int32_t delta);
+    void createComputerControls();
+    void connectComputerHandlers();
+    bool computerPlays(int32_t status) const;
+    void computerUndo();
+    void computerRedo();
+    void receiveSearchAnswer(const SearchAnswer& answer);
+    void makeComputerMoveWhenReady();
 
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<Dialogs> m_dialogs;
@@ -253,6 +287,25 @@ class TF_Telm2012 : public QWidget {
     // or -1 when there is no game to go back to.
     int32_t m_leftGameStatus = -1;
     std::mt19937 m_random;
+
+    // The position the computer last saw, and its generation: every answer is
+    // tagged with the generation it was asked for and dropped if it differs.
+    struct ComputerView {
+        int32_t status = -1;
+        int32_t gc = -1;
+        int32_t gcMax = -1;
+        TRAutoGame snapshot;
+        bool operator==(const ComputerView&) const = default;
+    };
+    ComputerView m_computerView;
+    std::uint64_t m_generation = 1;
+    std::uint64_t m_moveGeneration = 0; // a computer move is under way for it; 0 none
+    bool m_moveDelayOver = false;
+    int32_t m_computerMove = 0;        // the move chosen, 0 until the search answers
+    std::uint64_t m_tipGeneration = 0; // a tip is being worked out for it; 0 none
+    QString m_textBeforeTip;           // the status line the tip's "rekenen" replaced
+    // Last member: its thread is stopped before anything else goes.
+    std::unique_ptr<GameSearchWorker> m_search;
 };
 
 // Sets a picture button's hint: the tool tip (a "\r\n" in it breaks the line)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,4 +30,12 @@ inline double Median(std::vector<double> v) {
 using BenchClock = std::chrono::steady_clock;
 inline double SecondsSince(BenchClock::time_point t0) {
     return std::chrono::duration<double>(BenchClock::now() - t0).count();
+}
+
+// Processor time of the calling thread in seconds: unlike the wall clock it
+// leaves out the time that other programs on a busy machine take.
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }

@@ -1,0 +1,184 @@
+#include "game/gamesetup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* Example = "gggggggggggggggg 1,4,1 2,3,2";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        if (i > start)
+            parts.push_back(text.substr(start, i - start));
+    }
+    return parts;
+}
+
+// A character as the message shows it: itself when printable, else its code.
+std::string Shown(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7F)
+        return std::string("'") + c + "'";
+    char code[16];
+    std::snprintf(code, sizeof code, "de code %u", u);
+    return code;
+}
+
+// Text from the input as the message quotes it: at most 20 characters, and
+// only printable ones.
+std::string Quoted(std::string_view part) {
+    std::string q;
+    for (char c : part.substr(0, 20)) {
+        const auto u = static_cast<unsigned char>(c);
+        q += (u >= 0x20 && u < 0x7F) ? c : '?';
+    }
+    if (part.size() > 20)
+        q += "...";
+    return "'" + q + "'";
+}
+
+// A whole number of at most 6 digits with an optional sign; longer numbers
+// come back as 1000000 so that they count as off the board.
+bool ReadNumber(std::string_view s, long& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i == s.size())
+        return false;
+    long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        if (v < 1000000)
+            v = v * 10 + (s[i] - '0');
+    }
+    value = negative ? -std::min(v, 1000000L) : std::min(v, 1000000L);
+    return true;
+}
+
+struct Car {
+    long x = 0;
+    long y = 0;
+    long o = 0;
+};
+
+// Reads one car; on failure the message names the car and what is wrong.
+bool ReadCar(std::string_view part, const std::string& name, Car& car, std::string& message) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= part.size(); ++i) {
+        if (i == part.size() || part[i] == ',') {
+            fields.push_back(part.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    long v[3] = {0, 0, 0};
+    bool numbers = fields.size() == 3;
+    for (std::size_t i = 0; numbers && i < 3; ++i)
+        numbers = ReadNumber(fields[i], v[i]);
+    if (!numbers) {
+        message = "De " + name + " auto moet geschreven worden als kolom,rij,richting (drie " +
+                  "getallen met komma's ertussen, zoals 1,4,1), niet als " + Quoted(part) + ".";
+        return false;
+    }
+    car = {v[0], v[1], v[2]};
+    if (car.x < 1 || car.x > 4) {
+        message = "De " + name + " auto staat buiten het bord: kolom " + std::to_string(car.x) +
+                  " (het bord heeft de kolommen 1 tot en met 4).";
+        return false;
+    }
+    if (car.y < 1 || car.y > 4) {
+        message = "De " + name + " auto staat buiten het bord: rij " + std::to_string(car.y) +
+                  " (het bord heeft de rijen 1 tot en met 4).";
+        return false;
+    }
+    if (car.o < 1 || car.o > 4) {
+        message = "De richting van de " + name + " auto is " + std::to_string(car.o) +
+                  "; die moet 1 (links), 2 (omhoog), 3 (rechts) of 4 (omlaag) zijn.";
+        return false;
+    }
+    return true;
+}
+
+GameSetupResult Refuse(std::string message) {
+    GameSetupResult r;
+    r.message = std::move(message);
+    return r;
+}
+
+} // namespace
+
+GameSetupResult ParseGameSetup(std::string_view text) {
+    const std::vector<std::string_view> parts = SplitAtBlanks(text);
+    if (parts.empty())
+        return Refuse(std::string("De opstelling is leeg; geef bijvoorbeeld \"") + Example + "\".");
+    const std::string_view colours = parts[0];
+    if (colours.size() != 16)
+        return Refuse(
+            "De kleuren van de opstelling moeten 16 letters g (groen) of b (blauw) zijn, " +
+            std::string("maar het zijn er ") + std::to_string(colours.size()) + ".");
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const char c = colours[i];
+        if (c != 'g' && c != 'b' && c != 'G' && c != 'B')
+            return Refuse("Teken " + std::to_string(i + 1) + " van de kleuren is " + Shown(c) +
+                          "; alleen g (groen) en b (blauw) mogen.");
+    }
+    if (parts.size() != 3)
+        return Refuse(
+            "De opstelling moet uit drie delen bestaan, gescheiden door een spatie: de " +
+            std::string("kleuren, de rode auto en de gele auto (zoals \"") + Example +
+            "\"), maar er " +
+            (parts.size() == 1 ? "is 1 deel" : "zijn " + std::to_string(parts.size()) + " delen") +
+            ".");
+    Car red;
+    Car yellow;
+    std::string message;
+    if (!ReadCar(parts[1], "rode", red, message) || !ReadCar(parts[2], "gele", yellow, message))
+        return Refuse(message);
+    if (red.x == yellow.x && red.y == yellow.y)
+        return Refuse("De rode en de gele auto staan allebei op kolom " + std::to_string(red.x) +
+                      ", rij " + std::to_string(red.y) +
+                      "; ze moeten op verschillende velden staan.");
+    GameSetupResult r;
+    r.ok = true;
+    for (int32_t y = 1; y <= 4; ++y)
+        for (int32_t x = 1; x <= 4; ++x) {
+            const char c = colours[static_cast<std::size_t>((y - 1) * 4 + (x - 1))];
+            r.setup.Pixel4Array(x, y) = (c == 'b' || c == 'B') ? 1 : 0;
+        }
+    r.setup.AutoAX = static_cast<int32_t>(red.x);
+    r.setup.AutoAY = static_cast<int32_t>(red.y);
+    r.setup.AutoAO = static_cast<int32_t>(red.o);
+    r.setup.AutoBX = static_cast<int32_t>(yellow.x);
+    r.setup.AutoBY = static_cast<int32_t>(yellow.y);
+    r.setup.AutoBO = static_cast<int32_t>(yellow.o);
+    return r;
+}
+
+std::string GameSetupText(const TRAutoGame& g) {
+    std::string s;
+    for (int32_t y = 1; y <= 4; ++y)
+        for (int32_t x = 1; x <= 4; ++x)
+            s += g.Pixel4Array(x, y) == 0 ? 'g' : 'b';
+    auto car = [](int32_t x, int32_t y, int32_t o) {
+        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(o);
+    };
+    return s + " " + car(g.AutoAX, g.AutoAY, g.AutoAO) + " " + car(g.AutoBX, g.AutoBY, g.AutoBO);
+}

@@ -1,0 +1,142 @@
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+// `telmaris game` as a user runs it: the built program in a process of its own.
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run RunTelmaris(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral(TELMARIS_BIN), arguments);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+const QString Start = QStringLiteral("gggggggggggggggg 1,4,1 2,3,2");
+
+} // namespace
+
+class TestGameCommand : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void startSetUpAsText();
+    void json_data();
+    void json();
+    void malformed_data();
+    void malformed();
+    void help();
+};
+
+void TestGameCommand::startSetUpAsText() {
+    const Run r = RunTelmaris({QStringLiteral("game"), Start});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 6), (QStringList{
+                                  "Opstelling: gggggggggggggggg 1,4,1 2,3,2, Rood is aan zet",
+                                  "Rechtuit:   Geel wint in 1 zet",
+                                  "Afslaan:    Rood wint in 18 zetten",
+                                  "Waarde:     Rood wint in 18 zetten, met afslaan",
+                                  "Beste spel:",
+                                  "    1. Rood afslaan  naar 1,3 (1 veld bezocht)",
+                              }));
+    // Eighteen moves, the last one Yellow's forced move off the board.
+    QCOMPARE(lines.at(22), QStringLiteral("   18. Geel rechtuit (rijdt van het bord: verloren)"));
+    QCOMPARE(lines.size(), 24);
+}
+
+void TestGameCommand::json_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("json");
+
+    QTest::addRow("start")
+        << QStringList{"game", Start, "--json"}
+        << "{\"value\": \"rood\", \"moves\": 18, \"best\": \"afslaan\", \"straight\": {\"value\": "
+           "\"geel\", \"moves\": 1}, \"turn\": {\"value\": \"rood\", \"moves\": 18}, \"line\": "
+           "[\"afslaan\", \"rechtuit\", \"rechtuit\", \"afslaan\", \"rechtuit\", \"rechtuit\", "
+           "\"afslaan\", \"afslaan\", \"rechtuit\", \"rechtuit\", \"afslaan\", \"afslaan\", "
+           "\"rechtuit\", \"rechtuit\", \"afslaan\", \"rechtuit\", \"rechtuit\", \"rechtuit\"]}\n";
+    QTest::addRow("a trap, typed without quotes")
+        << QStringList{"game", "--json", "bgbgbbbbgggggbgb", "1,1,1", "4,4,4"}
+        << "{\"value\": \"rood\", \"moves\": 2, \"best\": \"afslaan\", \"straight\": {\"value\": "
+           "\"geel\", \"moves\": 1}, \"turn\": {\"value\": \"rood\", \"moves\": 2}, \"line\": "
+           "[\"afslaan\", \"rechtuit\"]}\n";
+    QTest::addRow("Red cornered, Yellow to move")
+        << QStringList{"game", "--to-move", "geel", "--json", "gggggggggggggggg 1,1,1 2,2,3"}
+        << "{\"value\": \"geel\", \"moves\": 2, \"best\": \"rechtuit\", \"straight\": {\"value\": "
+           "\"geel\", \"moves\": 2}, \"turn\": {\"value\": \"geel\", \"moves\": 2}, \"line\": "
+           "[\"rechtuit\", \"rechtuit\"]}\n";
+}
+
+void TestGameCommand::json() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, json);
+    const Run r = RunTelmaris(arguments);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, json);
+}
+
+void TestGameCommand::malformed_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("wrong length") << QStringList{"game", "gggg 1,4,1 2,3,2"}
+                                  << "maar het zijn er 4.";
+    QTest::addRow("another letter")
+        << QStringList{"game", "gggggggggggggggx 1,4,1 2,3,2"} << "Teken 16 van de kleuren is 'x'";
+    QTest::addRow("car off the board") << QStringList{"game", "gggggggggggggggg 1,4,1 2,5,2"}
+                                       << "De gele auto staat buiten het bord: rij 5";
+    QTest::addRow("both cars on one cell")
+        << QStringList{"game", "gggggggggggggggg 2,3,1 2,3,2"}
+        << "De rode en de gele auto staan allebei op kolom 2, rij 3";
+    QTest::addRow("direction 0") << QStringList{"game", "gggggggggggggggg 1,4,0 2,3,2"}
+                                 << "De richting van de rode auto is 0";
+    QTest::addRow("junk") << QStringList{"game", "gggggggggggggggg 1,4,1 2,3,2", "--", "meer"}
+                          << "maar er zijn 4 delen.";
+    QTest::addRow("no set-up") << QStringList{"game"} << "geef een opstelling";
+    QTest::addRow("who moves") << QStringList{"game", "--to-move", "blauw", Start}
+                               << "--to-move moet rood of geel zijn, niet 'blauw'.";
+    QTest::addRow("--all with a set-up") << QStringList{"game", "--all", Start}
+                                         << "--all lost alle opstellingen op; geef er dan geen.";
+    QTest::addRow("no threads") << QStringList{"game", "--all", "--threads", "0"}
+                                << "--threads moet een getal van 1 tot en met 64 zijn, niet '0'.";
+    QTest::addRow("unknown option")
+        << QStringList{"game", "--snel", Start} << "onbekende optie '--snel'.";
+}
+
+// A malformed command line or set-up: a Dutch message on stderr, nothing on
+// stdout and status 2.
+void TestGameCommand::malformed() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run r = RunTelmaris(arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QLatin1String("telmaris game: ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestGameCommand::help() {
+    const Run r = RunTelmaris({QStringLiteral("game"), QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(QLatin1String("Gebruik: telmaris game OPSTELLING")));
+    QVERIFY(r.out.contains(QLatin1String("--to-move rood|geel")));
+}
+
+QTEST_APPLESS_MAIN(TestGameCommand)
+#include "test_gamecommand.moc"
