@@ -85,13 +85,13 @@ void TF_Telm2012::createComputerControls() {
 
     L_Computer = new QLabel(QStringLiteral("Computer speelt"), P_Game);
     // Wider than the buttons below it, so centred over the whole panel.
-    L_Computer->setGeometry(2, 384, 104, 16);
+    L_Computer->setGeometry(1, 384, 104, 16);
     L_Computer->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     // Side by side as the two players, each box as wide as its mark and text.
     C_ComputerRood = new QCheckBox(QStringLiteral("Rood"), P_Game);
-    C_ComputerRood->setGeometry(6, 400, 50, 18);
+    C_ComputerRood->setGeometry(5, 400, 50, 18);
     C_ComputerGeel = new QCheckBox(QStringLiteral("Geel"), P_Game);
-    C_ComputerGeel->setGeometry(58, 400, 48, 18);
+    C_ComputerGeel->setGeometry(56, 400, 48, 18);
     for (auto [box, player] : {std::pair{C_ComputerRood, QStringLiteral("Rood")},
                                std::pair{C_ComputerGeel, QStringLiteral("Geel")}}) {
         box->setToolTip(QStringLiteral("De computer speelt voor ") + player);
@@ -99,11 +99,11 @@ void TF_Telm2012::createComputerControls() {
     }
 
     L_Niveau = new QLabel(QStringLiteral("Niveau"), P_Game);
-    L_Niveau->setGeometry(2, 420, 104, 16);
+    L_Niveau->setGeometry(1, 420, 104, 16);
     L_Niveau->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     // Wide enough for "gevorderd" with its arrow, centred under the buttons.
     CB_Niveau = new QComboBox(P_Game);
-    CB_Niveau->setGeometry(8, 436, 92, 22);
+    CB_Niveau->setGeometry(7, 436, 92, 22);
     CB_Niveau->addItems(NiveauNames);
     CB_Niveau->setToolTip(
         QStringLiteral("Hoe sterk de computer speelt:\nbeginner kijkt twee zetten "
