@@ -49,9 +49,11 @@ void TF_Telm2012::connectPathHandlers() {
 void TF_Telm2012::TimerTimer() {
     ProgramState& s = *m_state;
     if (s.GameStatus < G20) {
-        // Ends the game set-up's highlight of a half.
+        // Ends the game set-up's highlight of a half, or a run left behind on
+        // another screen.
         Timer->setEnabled(false);
         Timer->setInterval(300);
+        B_Start->setText(QStringLiteral("Start"));
         PaintBoxPaint();
         return;
     }
@@ -110,6 +112,9 @@ void TF_Telm2012::B_StartClick() {
         Timer->setEnabled(false);
         B_Start->setText(QStringLiteral("Start"));
     } else {
+        // The game's highlight leaves its own interval behind: a run always
+        // goes at the speed shown.
+        RadioGroup1Click();
         Timer->setEnabled(true);
         setTekst1Color(clDefault);
         B_Step->setEnabled(true);
@@ -138,12 +143,14 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     Timer->setEnabled(false);
     s.PC = 0;
     s.GameNSize = SpinEdit->value();
-    // The border ring 0..N + 1 is restored too: a car that starts on it (placed
-    // on a larger board) flips its cell, and the next restore must undo that.
+    // Off the board the run board is purple, as after loading a file: a car
+    // that starts on the border ring (placed on a larger board) then runs as
+    // its saved entry does. The start board keeps those cells for a larger N.
     const int32_t N = s.GameNSize;
-    for (int32_t x = 0; x <= N + 1; ++x) {
-        for (int32_t y = 0; y <= N + 1; ++y) {
-            s.PixellArray[x][y] = s.InitPixellArray[x][y];
+    for (int32_t x = 0; x <= LargeSize + 1; ++x) {
+        for (int32_t y = 0; y <= LargeSize + 1; ++y) {
+            const bool onBoard = x >= 1 && x <= N && y >= 1 && y <= N;
+            s.PixellArray[x][y] = onBoard ? s.InitPixellArray[x][y] : 0;
             s.BezoekCountArray[x][y] = 0;
         }
     }
@@ -156,6 +163,7 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     setTekst1Color(clDefault);
     B_Step->setEnabled(true);
     B_Start->setEnabled(true);
+    B_Start->setText(QStringLiteral("Start"));
 }
 
 void TF_Telm2012::SpinEditChange() {
@@ -163,7 +171,7 @@ void TF_Telm2012::SpinEditChange() {
     s.GameNSize = SpinEdit->value();
     s.CelNSize = DisplaySize / s.GameNSize;
     {
-        auto c = boardCanvas();
+        auto c = wholeBoardCanvas();
         c->SetPenColor(clSilver);
         c->SetBrushColor(clSilver);
         c->Rectangle(0, 0, DisplaySize, DisplaySize);
