@@ -157,6 +157,16 @@ QString StripText(const Window& w) {
     return QStringLiteral("silver");
 }
 
+// How many pixels of path cell (x, y) have the colour `rgb`.
+int CountInCell(const Window& w, int x, int y, const QString& rgb) {
+    const int C = w.s().CelNSize;
+    int count = 0;
+    for (int py = (y - 1) * C; py < y * C; ++py)
+        for (int px = (x - 1) * C; px < x * C; ++px)
+            count += Pixel(w, px, py) == rgb ? 1 : 0;
+    return count;
+}
+
 QColor Tekst1Colour(const Window& w) {
     return w->L_Tekst1->palette().color(QPalette::WindowText);
 }
@@ -249,6 +259,8 @@ class TestWindowPath : public QObject {
     void borderStartRunsAsLoaded();
     void stripStaysSilver_data();
     void stripStaysSilver();
+    void carShowsItsColour_data();
+    void carShowsItsColour();
     void saveAfterStartUp();
     void saveAndLoadRoundTrip();
     void overwriteQuestion();
@@ -1014,6 +1026,34 @@ void TestWindowPath::stripStaysSilver() {
         Click(w->B_Naar_Pad);
     }
     QCOMPARE(StripText(w), QStringLiteral("silver"));
+}
+
+void TestWindowPath::carShowsItsColour_data() {
+    QTest::addColumn<int>("n");
+    QTest::addRow("N 10") << 10;
+    QTest::addRow("N 16") << 16;
+    QTest::addRow("N 20") << 20;
+    QTest::addRow("N 22") << 22;
+    QTest::addRow("N 25") << 25;
+}
+
+void TestWindowPath::carShowsItsColour() {
+    QFETCH(int, n);
+    Window w = PathWindow();
+    w->SpinEdit->setValue(n);
+    QVERIFY(CountInCell(w, 2, 3, Yellow) >= 6);
+    Click(w->B_Start);
+    w->TimerTimer();
+    QCOMPARE(std::tie(w.s().NewX, w.s().NewY), std::make_tuple(2, 4));
+    QVERIFY2(CountInCell(w, 2, 4, Yellow) >= 6,
+             qPrintable(QString::number(CountInCell(w, 2, 4, Yellow))));
+    QCOMPARE(CountInCell(w, 2, 3, Yellow), 0);
+
+    // Stopped at the edge, the car is black and shows no colour.
+    StepToEdge(w);
+    QCOMPARE(std::tie(w.s().OldX, w.s().OldY), std::make_tuple(1, 1));
+    QCOMPARE(CountInCell(w, 1, 1, Yellow), 0);
+    QVERIFY(CountInCell(w, 1, 1, Black) >= 16);
 }
 
 void TestWindowPath::saveAfterStartUp() {
