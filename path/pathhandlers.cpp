@@ -286,7 +286,7 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
 QString TF_Telm2012::startDataFilter() const {
     const QString n = QString::number(m_state->GameNSize);
     return QStringLiteral("TelmarisAuto ") + n + QStringLiteral("|T2012auto") + n +
-           QStringLiteral(".txt|TelmarisAuto|T2012auto*.txt|platte tekst|*.txt|elk bestand|*.*");
+           QStringLiteral(".txt|TelmarisAuto|T2012auto*.txt|platte tekst|*.txt|elk bestand|*");
 }
 
 void TF_Telm2012::B_SaveClick() {

@@ -195,7 +195,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 
 QString Filter(int n) {
     return QStringLiteral("TelmarisAuto %1|T2012auto%1.txt|TelmarisAuto|T2012auto*.txt|"
-                          "platte tekst|*.txt|elk bestand|*.*")
+                          "platte tekst|*.txt|elk bestand|*")
         .arg(n);
 }
 
@@ -1067,7 +1067,7 @@ void TestWindowPath::saveAfterStartUp() {
     QCOMPARE(w.fake->saveFilters, QStringList{Filter(4)});
     QCOMPARE(w.fake->saveFilters.first(),
              QStringLiteral("TelmarisAuto 4|T2012auto4.txt|TelmarisAuto|T2012auto*.txt|"
-                            "platte tekst|*.txt|elk bestand|*.*"));
+                            "platte tekst|*.txt|elk bestand|*"));
     QCOMPARE(w.fake->proposedNames, QStringList{QStringLiteral("T2012auto4.txt")});
     QCOMPARE(w.fake->questions, QStringList{});
     QCOMPARE(w.fake->errors, QStringList{});
