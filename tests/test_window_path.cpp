@@ -238,6 +238,7 @@ class TestWindowPath : public QObject {
     void leavingDuringRunStopsAtNextTick_data();
     void leavingDuringRunStopsAtNextTick();
     void sizeChangeKeepsStartBoard();
+    void tilesRenderedWhenNeeded();
     void silverStripBesideSmallerBoard();
     void patterns_data();
     void patterns();
@@ -581,6 +582,22 @@ void TestWindowPath::sizeChangeKeepsStartBoard() {
     QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 0"));
     QCOMPARE(w->L_Tekst1->text(), QStringLiteral("(2,6) : Orientatie 3"));
     QCOMPARE(w->PaintBox->image(), startImage);
+}
+
+void TestWindowPath::tilesRenderedWhenNeeded() {
+    Window w = PathWindow();
+    // The main menu's four tiles of 150 pixels; no other size yet.
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(4));
+    w->SpinEdit->setValue(7);
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(5)); // purple only
+    const QImage& tile = w->pictures().tile({Tile::PathRight, 85});
+    QCOMPARE(tile.size(), QSize(85, 85));
+    QCOMPARE(&w->pictures().tile({Tile::PathRight, 85}), &tile);
+    PressCell(w, 1, 1, 10, 10);
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(6));
+    w->SpinEdit->setValue(11); // rectangles, no tiles
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(6));
+    QVERIFY(w->pictures().tile({Tile::PathRight, 54}).isNull());
 }
 
 void TestWindowPath::silverStripBesideSmallerBoard() {
