@@ -22,18 +22,21 @@ void AddressRow(QWidget* parent, QLabel*& label, QLineEdit*& edit, const QString
     label->setBuddy(edit);
 }
 
-QLabel* Picture(QWidget* parent, const Pictures& pictures, const QString& name, int x, int y, int w,
-                int h) {
+QLabel* Picture(QWidget* parent, int x, int y, int w, int h) {
     auto* label = new QLabel(parent);
     label->setGeometry(x, y, w, h);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(QPixmap::fromImage(pictures.render(name, w, h)));
     return label;
+}
+
+void ShowPicture(QLabel* label, const Pictures& pictures, const QString& name) {
+    label->setPixmap(QPixmap::fromImage(pictures.render(name, label->width(), label->height())));
 }
 
 } // namespace
 
-TF_Telmaris::TF_Telmaris(const Pictures& pictures, QWidget* parent) : QDialog(parent) {
+TF_Telmaris::TF_Telmaris(const Pictures& pictures, QWidget* parent)
+    : QDialog(parent), m_pictures(pictures) {
     setWindowTitle(QStringLiteral("Telmaris"));
     setFixedSize(666, 327);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -47,9 +50,9 @@ TF_Telmaris::TF_Telmaris(const Pictures& pictures, QWidget* parent) : QDialog(pa
                Addresses::Twitter, 72);
     AddressRow(this, Label4, Edit4, QStringLiteral("Auteur"), Addresses::Author, 102);
 
-    Image3 = Picture(this, pictures, QStringLiteral("social_b"), 120, 160, 48, 48);
-    Image1 = Picture(this, pictures, QStringLiteral("logo"), 217, 140, 231, 127);
-    Image2 = Picture(this, pictures, QStringLiteral("social_a"), 498, 160, 48, 48);
+    Image3 = Picture(this, 120, 160, 48, 48);
+    Image1 = Picture(this, 217, 140, 231, 127);
+    Image2 = Picture(this, 498, 160, 48, 48);
     Image3->setAccessibleName(QStringLiteral("Twitter"));
     Image1->setAccessibleName(QStringLiteral("Telmaris"));
     Image2->setAccessibleName(QStringLiteral("Facebook"));
@@ -58,6 +61,15 @@ TF_Telmaris::TF_Telmaris(const Pictures& pictures, QWidget* parent) : QDialog(pa
     B_Exit->setGeometry(0, 327 - 30, 666, 30);
     B_Exit->setDefault(true);
     connect(B_Exit, &QPushButton::clicked, this, &TF_Telmaris::B_ExitClick);
+}
+
+void TF_Telmaris::showEvent(QShowEvent* event) {
+    if (Image1->pixmap().isNull()) {
+        ShowPicture(Image3, m_pictures, QStringLiteral("social_b"));
+        ShowPicture(Image1, m_pictures, QStringLiteral("logo"));
+        ShowPicture(Image2, m_pictures, QStringLiteral("social_a"));
+    }
+    QDialog::showEvent(event);
 }
 
 void TF_Telmaris::B_ExitClick() {

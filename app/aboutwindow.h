@@ -27,4 +27,12 @@ class TF_Telmaris : public QDialog {
     QPushButton* B_Exit = nullptr;
 
     void B_ExitClick();
+
+  protected:
+    // The pictures are rendered when the window is first shown: most runs
+    // never open it.
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    const Pictures& m_pictures;
 };

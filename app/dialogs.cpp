@@ -1,9 +1,23 @@
 #include "app/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
+
+namespace {
+const QString FolderKey = QStringLiteral("startDataFolder");
+}
+
+QtDialogs::QtDialogs(QWidget* parent) : m_parent(parent) {}
+
+QtDialogs::QtDialogs(QWidget* parent, std::unique_ptr<QSettings> settings)
+    : m_parent(parent), m_settings(std::move(settings)) {}
+
+QtDialogs::~QtDialogs() = default;
 
 bool QtDialogs::askOkCancel(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Telmaris Prijsvraag"), text,
@@ -20,31 +34,58 @@ QString QtDialogs::qtFilter(const QString& pipeFilter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+QSettings& QtDialogs::settings() {
+    // Made when first needed: most runs never open a file dialog.
+    if (!m_settings)
+        m_settings =
+            std::make_unique<QSettings>(QStringLiteral("Telmaris"), QStringLiteral("Prijsvraag"));
+    return *m_settings;
+}
+
+QString QtDialogs::startFolder() {
+    const QString folder = settings().value(FolderKey).toString();
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+void QtDialogs::prepare(QFileDialog& dialog, const QString& filter) {
+    dialog.setNameFilter(qtFilter(filter));
+    // The captions alone: the patterns are the program's business.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QString folder = startFolder();
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+}
+
+QString QtDialogs::chosenFile(QFileDialog& dialog, int result) {
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().first();
+    settings().setValue(FolderKey, QFileInfo(path).absolutePath());
+    return path;
+}
+
 QString QtDialogs::chooseSaveFile(const QString& filter, const QString& proposedName) {
     QFileDialog dialog(m_parent, QStringLiteral("Startgegevens bewaren"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(qtFilter(filter));
+    prepare(dialog, filter);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     // The program asks its own overwrite question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    const int result = dialog.exec();
+    return chosenFile(dialog, result);
 }
 
 QString QtDialogs::chooseOpenFile(const QString& filter) {
     QFileDialog dialog(m_parent, QStringLiteral("Startgegevens ophalen"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qtFilter(filter));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    // No default suffix here: it would turn a chosen file without one, which
+    // "elk bestand" lists, into a name that does not exist.
+    prepare(dialog, filter);
+    const int result = dialog.exec();
+    return chosenFile(dialog, result);
 }
 
 void QtDialogs::showError(const QString& text) {

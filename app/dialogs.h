@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QFileDialog;
+class QSettings;
 class QWidget;
 
 // The answers to the question whether to save before closing.
@@ -22,10 +26,15 @@ class Dialogs {
     virtual SaveChoice askSaveChanges(const QString& text) = 0;
 };
 
-// The real dialogs: Qt's own file dialogs and message boxes, in Dutch.
+// The real dialogs: the platform's own file dialogs where the desktop offers
+// them (Qt's own otherwise) and message boxes, in Dutch. Both file dialogs open
+// in the folder of the last start-data file chosen, kept between runs.
 class QtDialogs : public Dialogs {
   public:
-    explicit QtDialogs(QWidget* parent) : m_parent(parent) {}
+    // The folder is kept in this program's user settings, or in `settings`.
+    explicit QtDialogs(QWidget* parent);
+    QtDialogs(QWidget* parent, std::unique_ptr<QSettings> settings);
+    ~QtDialogs() override;
     bool askOkCancel(const QString& text) override;
     QString chooseSaveFile(const QString& filter, const QString& proposedName) override;
     QString chooseOpenFile(const QString& filter) override;
@@ -36,6 +45,17 @@ class QtDialogs : public Dialogs {
     // into Qt's form ("name (pattern);;name (pattern)").
     static QString qtFilter(const QString& pipeFilter);
 
+    // The folder of the last start-data file chosen, or empty when there is
+    // none or it no longer exists.
+    QString startFolder();
+
   private:
+    void prepare(QFileDialog& dialog, const QString& filter);
+    // The file chosen in a finished dialog (empty when cancelled); its folder
+    // is remembered.
+    QString chosenFile(QFileDialog& dialog, int result);
+    QSettings& settings();
+
     QWidget* m_parent;
+    std::unique_ptr<QSettings> m_settings;
 };

@@ -484,9 +484,34 @@ void TF_Telm2012::FormCreate() {
     PaintBoxPaint();
 }
 
-std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
+std::unique_ptr<BoardCanvas> TF_Telm2012::wholeBoardCanvas() {
     return std::make_unique<WindowCanvas>(PaintBox, *m_pictures, palette().color(QPalette::Window),
                                           QApplication::font());
+}
+
+std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
+    auto c = std::make_unique<WindowCanvas>(
+        PaintBox, *m_pictures, palette().color(QPalette::Window), QApplication::font());
+    // A cell or car off the path board (the border ring, where a car placed on
+    // a larger board may start) must not reach the strip beside the board.
+    const ProgramState& s = *m_state;
+    if (s.GameStatus >= G20 && s.GameStatus <= G24) {
+        const int side = s.GameNSize * s.CelNSize;
+        c->clipTo(QRect(0, 0, side, side));
+    }
+    return c;
+}
+
+void TF_Telm2012::fillPathStrip() {
+    const ProgramState& s = *m_state;
+    const int32_t side = s.GameNSize * s.CelNSize;
+    if (side >= DisplaySize)
+        return;
+    auto c = wholeBoardCanvas();
+    c->SetPenColor(clSilver);
+    c->SetBrushColor(clSilver);
+    c->Rectangle(side, 0, DisplaySize, DisplaySize);
+    c->Rectangle(0, side, side, DisplaySize);
 }
 
 void TF_Telm2012::PaintBoxPaint() {
@@ -497,6 +522,8 @@ void TF_Telm2012::PaintBoxPaint() {
         return;
     }
     m_boardStale = false;
+    if (m_state->GameStatus >= G20 && m_state->GameStatus <= G24)
+        fillPathStrip();
     LabelLines lines(L_Tekst, L_Tekst1);
     ::PaintBoxPaint(*m_state, *boardCanvas(), &lines);
 }

@@ -151,8 +151,11 @@ class TF_Telm2012 : public QWidget {
     void DrawPathCell(int32_t x, int32_t y);
     void DrawCar(int32_t NX, int32_t NY, int32_t CelSize, int32_t Orientation, int32_t CarColor);
     // A canvas on the board's backing image; the board is shown anew once it
-    // goes out of scope. Keep it short-lived: one per drawing step.
+    // goes out of scope. Keep it short-lived: one per drawing step. On the
+    // path screens it draws only inside the N x C square of the board.
     std::unique_ptr<BoardCanvas> boardCanvas();
+    // The same over the whole 600 x 600 area.
+    std::unique_ptr<BoardCanvas> wholeBoardCanvas();
 
     // Path puzzle (path/pathhandlers.cpp).
     void TimerTimer();
@@ -238,6 +241,8 @@ class TF_Telm2012 : public QWidget {
     // A player button: who colours, or whose car is placed, keeping the mode.
     void choosePlayer(bool red);
     void repaintIfStale();
+    // Makes the strip beside a path board whose side does not divide 600 silver.
+    void fillPathStrip();
     template <class Button, class Signal>
     void connectPanelButton(Button* button, Signal signal, void (TF_Telm2012::*handler)()) {
         connect(button, signal, this, [this, handler] {

@@ -50,9 +50,11 @@ void TF_Telm2012::connectPathHandlers() {
 void TF_Telm2012::TimerTimer() {
     ProgramState& s = *m_state;
     if (s.GameStatus < G20) {
-        // Ends the game set-up's highlight of a half.
+        // Ends the game set-up's highlight of a half, or a run left behind on
+        // another screen.
         Timer->setEnabled(false);
         Timer->setInterval(300);
+        B_Start->setText(QStringLiteral("Start"));
         PaintBoxPaint();
         return;
     }
@@ -111,6 +113,9 @@ void TF_Telm2012::B_StartClick() {
         Timer->setEnabled(false);
         B_Start->setText(QStringLiteral("Start"));
     } else {
+        // The game's highlight leaves its own interval behind: a run always
+        // goes at the speed shown.
+        RadioGroup1Click();
         Timer->setEnabled(true);
         setTekst1Color(clDefault);
         B_Step->setEnabled(true);
@@ -139,12 +144,14 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     Timer->setEnabled(false);
     s.PC = 0;
     s.GameNSize = SpinEdit->value();
-    // The border ring 0..N + 1 is restored too: a car that starts on it (placed
-    // on a larger board) flips its cell, and the next restore must undo that.
+    // Off the board the run board is purple, as after loading a file: a car
+    // that starts on the border ring (placed on a larger board) then runs as
+    // its saved entry does. The start board keeps those cells for a larger N.
     const int32_t N = s.GameNSize;
-    for (int32_t x = 0; x <= N + 1; ++x) {
-        for (int32_t y = 0; y <= N + 1; ++y) {
-            s.PixellArray[x][y] = s.InitPixellArray[x][y];
+    for (int32_t x = 0; x <= LargeSize + 1; ++x) {
+        for (int32_t y = 0; y <= LargeSize + 1; ++y) {
+            const bool onBoard = x >= 1 && x <= N && y >= 1 && y <= N;
+            s.PixellArray[x][y] = onBoard ? s.InitPixellArray[x][y] : 0;
             s.BezoekCountArray[x][y] = 0;
         }
     }
@@ -157,6 +164,7 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     setTekst1Color(clDefault);
     B_Step->setEnabled(true);
     B_Start->setEnabled(true);
+    B_Start->setText(QStringLiteral("Start"));
 }
 
 void TF_Telm2012::SpinEditChange() {
@@ -165,7 +173,7 @@ void TF_Telm2012::SpinEditChange() {
     s.GameNSize = SpinEdit->value();
     s.CelNSize = DisplaySize / s.GameNSize;
     {
-        auto c = boardCanvas();
+        auto c = wholeBoardCanvas();
         c->SetPenColor(clSilver);
         c->SetBrushColor(clSilver);
         c->Rectangle(0, 0, DisplaySize, DisplaySize);
@@ -290,7 +298,7 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
 QString TF_Telm2012::startDataFilter() const {
     const QString n = QString::number(m_state->GameNSize);
     return QStringLiteral("TelmarisAuto ") + n + QStringLiteral("|T2012auto") + n +
-           QStringLiteral(".txt|TelmarisAuto|T2012auto*.txt|platte tekst|*.txt|elk bestand|*.*");
+           QStringLiteral(".txt|TelmarisAuto|T2012auto*.txt|platte tekst|*.txt|elk bestand|*");
 }
 
 void TF_Telm2012::B_SaveClick() {

@@ -120,12 +120,13 @@ std::optional<std::string> ParseColumn(std::string_view line, std::size_t lineNo
                                        std::array<int32_t, LargeSize + 2>& column) {
     if (line.size() < static_cast<std::size_t>(N)) {
         return LinePrefix(lineNo) + "een kolom van het bord moet " + std::to_string(N) +
-               " cijfers (0 of 1) hebben.";
+               " cijfers hebben, elk van 0 tot en met " + std::to_string(MaxDigit) + ".";
     }
     for (int32_t y = 1; y <= N; ++y) {
         const char c = line[static_cast<std::size_t>(y - 1)];
         if (c < '0' || c > '0' + MaxDigit) {
-            return LinePrefix(lineNo) + "teken " + std::to_string(y) + " is geen 0 of 1.";
+            return LinePrefix(lineNo) + "teken " + std::to_string(y) +
+                   " is geen cijfer van 0 tot en met " + std::to_string(MaxDigit) + ".";
         }
         column[static_cast<std::size_t>(y)] = c - '0';
     }

@@ -1,5 +1,7 @@
 #include "render/boardpainter.h"
 
+#include <algorithm>
+
 namespace {
 
 // A path cell's colour; values outside what the table holds show as grey
@@ -134,11 +136,19 @@ void DrawPathCell(const ProgramState& s, BoardCanvas& c, int32_t x, int32_t y) {
 void DrawCar(const ProgramState& s, BoardCanvas& c, int32_t NX, int32_t NY, int32_t CelSize,
              int32_t Orientation, int32_t CarColor) {
     const int32_t C = CelSize;
-    c.SetBrushColor(My_Colors[CarColor]);
-    c.SetPenColor(0);
     const int32_t RX = s.GameStatus >= G20 ? 3 : 4;
     const int32_t X1b = (C * RX) / 10;
-    const int32_t X2b = ((RX + 1) * C) / 10;
+    int32_t X2b = ((RX + 1) * C) / 10;
+    // On the small cells of large boards a tenth of the cell leaves little or
+    // none of the colour inside a black border: the bar grows toward the
+    // cell's middle and a coloured bar gets a border in a darker shade.
+    constexpr int32_t MinWidth = 4;
+    constexpr int32_t ClearWidth = 6;
+    const bool thin = X2b - X1b < ClearWidth;
+    X2b = std::max(X2b, X1b + MinWidth);
+    const TColor fill = My_Colors[CarColor];
+    c.SetBrushColor(fill);
+    c.SetPenColor(thin ? (fill & 0xFEFEFE) >> 1 : 0);
     int32_t Y1b = C / 10;
     int32_t Y2b = (3 * C) / 10;
     if (CarColor == S_Zwart) {

@@ -32,6 +32,10 @@ ImageCanvas::ImageCanvas(QImage& image, const Pictures& pictures, QColor backgro
     }
 }
 
+void ImageCanvas::clipTo(const QRect& area) {
+    m_painter.setClipRect(area & QRect(0, 0, DisplaySize, DisplaySize));
+}
+
 void ImageCanvas::SetPenColor(TColor c) {
     m_pen = ToQColor(c, Qt::black);
 }

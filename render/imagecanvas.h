@@ -31,6 +31,9 @@ class ImageCanvas : public BoardCanvas {
     void Draw(int32_t X, int32_t Y, PictureRef picture) override;
     void TextOut(int32_t X, int32_t Y, const std::string& text) override;
 
+    // Draws only inside `area` (and the board) from now on.
+    void clipTo(const QRect& area);
+
   private:
     bool TextOutDigits(int32_t X, int32_t Y, const std::string& text);
 

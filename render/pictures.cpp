@@ -1,10 +1,13 @@
 #include "render/pictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 constexpr int PathTileSizes[] = {150, 120, 100, 85, 75, 66, 60};
@@ -43,41 +46,89 @@ QString Pictures::tileName(Tile t) {
     return {};
 }
 
-Pictures::Pictures(qreal devicePixelRatio) : m_dpr(devicePixelRatio) {
-    for (int size : PathTileSizes) {
-        m_tiles[{int(Tile::PathRight), size}] = render(tileName(Tile::PathRight), size, size);
-        m_tiles[{int(Tile::PathLeft), size}] = render(tileName(Tile::PathLeft), size, size);
-    }
-    m_tiles[{int(Tile::GameGreen), 150}] = render(tileName(Tile::GameGreen), 150, 150);
-    m_tiles[{int(Tile::GameCyan), 150}] = render(tileName(Tile::GameCyan), 150, 150);
-}
+Pictures::Pictures(qreal devicePixelRatio) : m_dpr(devicePixelRatio) {}
 
 const QImage& Pictures::tile(PictureRef ref) const {
-    auto it = m_tiles.find({int(ref.tile), int(ref.size)});
-    return it == m_tiles.end() ? m_null : it->second;
+    const std::pair<int, int> key{int(ref.tile), int(ref.size)};
+    if (auto it = m_tiles.find(key); it != m_tiles.end())
+        return it->second;
+    const bool pathTile = ref.tile == Tile::PathRight || ref.tile == Tile::PathLeft;
+    const bool exists = pathTile ? std::find(std::begin(PathTileSizes), std::end(PathTileSizes),
+                                             ref.size) != std::end(PathTileSizes)
+                                 : ref.size == 150;
+    if (!exists)
+        return m_null;
+    return m_tiles[key] = render(tileName(ref.tile), ref.size, ref.size);
 }
 
 QImage Pictures::render(const QString& name, int w, int h) const {
+    return renderAt(name, w, h, m_dpr);
+}
+
+QImage Pictures::renderAt(const QString& name, int w, int h, qreal dpr) {
     QSvgRenderer renderer(svgPath(name));
     // A picture asked for in another shape (the logo on its button) keeps its
     // proportions and is centred.
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    const int pw = int(std::lround(w * m_dpr));
-    const int ph = int(std::lround(h * m_dpr));
+    const int pw = int(std::lround(w * dpr));
+    const int ph = int(std::lround(h * dpr));
     QImage img(pw, ph, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     if (renderer.isValid()) {
         QPainter p(&img);
         renderer.render(&p, QRectF(0, 0, pw, ph));
     }
-    img.setDevicePixelRatio(m_dpr);
+    img.setDevicePixelRatio(dpr);
     return img;
 }
 
+namespace {
+
+// An icon whose picture is rendered when it is first drawn: most buttons sit
+// on screens that a run may never open. It then behaves as an icon made from
+// that one picture.
+class LazyIconEngine : public QIconEngine {
+  public:
+    LazyIconEngine(QString name, int w, int h, qreal dpr)
+        : m_name(std::move(name)), m_w(w), m_h(h), m_dpr(dpr) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_w, m_h)}; }
+    QIconEngine* clone() const override { return new LazyIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TelmarisLazyIcon"); }
+
+  private:
+    const QIcon& icon() {
+        if (m_icon.isNull()) {
+            const QImage picture = Pictures::renderAt(m_name, m_w, m_h, m_dpr);
+            m_icon.addPixmap(QPixmap::fromImage(picture), QIcon::Normal);
+            m_icon.addPixmap(QPixmap::fromImage(Faded(picture)), QIcon::Disabled);
+        }
+        return m_icon;
+    }
+
+    QString m_name;
+    int m_w;
+    int m_h;
+    qreal m_dpr;
+    QIcon m_icon;
+};
+
+} // namespace
+
 QIcon Pictures::icon(const QString& name, int w, int h) const {
-    const QImage picture = render(name, w, h);
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(picture), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(Faded(picture)), QIcon::Disabled);
-    return icon;
+    return QIcon(new LazyIconEngine(name, w, h, m_dpr));
 }

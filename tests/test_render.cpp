@@ -91,6 +91,8 @@ class TestRender : public QObject {
     void errorLines();
     void drawCar_data();
     void drawCar();
+    void thinCarBar_data();
+    void thinCarBar();
 };
 
 void TestRender::mainMenu() {
@@ -528,6 +530,55 @@ void TestRender::drawCar() {
                             QStringLiteral("Pen 0")};
     if (!rect.isEmpty())
         expected << rect;
+    QCOMPARE(c.ops, expected);
+}
+
+// On small path cells the bar grows to 4 pixels toward the cell's middle, and
+// a coloured bar thinner than 6 pixels gets a border in half its brightness,
+// so its colour still shows; place, length and direction stay.
+void TestRender::thinCarBar_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("nx");
+    QTest::addColumn<int>("ny");
+    QTest::addColumn<int>("o");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<QStringList>("expected");
+    const QString yellow = QStringLiteral("Brush FFFF");
+    const QString dark = QStringLiteral("Pen 7F7F");
+    QTest::addRow("N 10, 6 pixels: as before")
+        << 23 << 60 << 1 << 1 << 4 << 3 << QStringList{yellow, "Pen 0", "Rect 18 6 24 18"};
+    QTest::addRow("N 11, 5 pixels: dark border")
+        << 23 << 54 << 1 << 1 << 4 << 3 << QStringList{yellow, dark, "Rect 16 5 21 16"};
+    QTest::addRow("N 15, 4 pixels")
+        << 23 << 40 << 1 << 1 << 4 << 3 << QStringList{yellow, dark, "Rect 12 4 16 12"};
+    QTest::addRow("N 22, 2 pixels grow to 4")
+        << 23 << 27 << 2 << 3 << 4 << 3 << QStringList{yellow, dark, "Rect 35 56 39 62"};
+    QTest::addRow("N 25, down") << 23 << 24 << 1 << 1 << 4 << 3
+                                << QStringList{yellow, dark, "Rect 7 2 11 7"};
+    QTest::addRow("N 25, left") << 23 << 24 << 1 << 1 << 1 << 3
+                                << QStringList{yellow, dark, "Rect 22 7 17 11"};
+    QTest::addRow("N 25, up") << 23 << 24 << 1 << 1 << 2 << 3
+                              << QStringList{yellow, dark, "Rect 17 22 13 17"};
+    QTest::addRow("N 25, right") << 23 << 24 << 1 << 1 << 3 << 3
+                                 << QStringList{yellow, dark, "Rect 2 17 7 13"};
+    QTest::addRow("N 25, stopped car stays black")
+        << 24 << 24 << 1 << 1 << 1 << 0 << QStringList{"Brush 0", "Pen 0", "Rect 2 7 7 11"};
+    QTest::addRow("N 25, no orientation")
+        << 23 << 24 << 1 << 1 << 5 << 3 << QStringList{yellow, dark};
+}
+
+void TestRender::thinCarBar() {
+    QFETCH(int, status);
+    QFETCH(int, size);
+    QFETCH(int, nx);
+    QFETCH(int, ny);
+    QFETCH(int, o);
+    QFETCH(int, color);
+    QFETCH(QStringList, expected);
+    const auto s = StartState(status);
+    RecordingCanvas c;
+    DrawCar(*s, c, nx, ny, size, o, color);
     QCOMPARE(c.ops, expected);
 }
 

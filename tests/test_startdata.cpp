@@ -418,19 +418,21 @@ void TestStartData::refuses_data() {
                                   << QByteArray("Regel 3: een kolom van het bord moet 4 cijfers");
     QTest::addRow("column empty") << Join(WithLine(5, "")) << QByteArray("Regel 5: ");
     QTest::addRow("digit 5") << Join(WithLine(4, "0050"))
-                             << QByteArray("Regel 4: teken 3 is geen 0 of 1.");
+                             << QByteArray("Regel 4: teken 3 is geen cijfer van 0 tot en met 4.");
     QTest::addRow("letter x") << Join(WithLine(2, "x000"))
-                              << QByteArray("Regel 2: teken 1 is geen 0 of 1.");
+                              << QByteArray("Regel 2: teken 1 is geen cijfer van 0 tot en met 4.");
     QTest::addRow("blank before column")
         << Join(WithLine(2, " 1100")) << QByteArray("Regel 2: teken 1 ");
     QTest::addRow("minus in column")
         << Join(WithLine(5, "010-")) << QByteArray("Regel 5: teken 4 ");
     QTest::addRow("column line missing") << Join(FirstLines(3)) << QByteArray("Regel 4: ");
-    QTest::addRow("N 7, digit 5 in a column") << QByteArray("7\r\n0000000\r\n0000500\r\n")
-                                              << QByteArray("Regel 3: teken 5 is geen 0 of 1.");
+    QTest::addRow("N 7, digit 5 in a column")
+        << QByteArray("7\r\n0000000\r\n0000500\r\n")
+        << QByteArray("Regel 3: teken 5 is geen cijfer van 0 tot en met 4.");
     QTest::addRow("N 7, column short")
         << QByteArray("7\r\n0000000\r\n000000\r\n")
-        << QByteArray("Regel 3: een kolom van het bord moet 7 cijfers (0 of 1) hebben.");
+        << QByteArray(
+               "Regel 3: een kolom van het bord moet 7 cijfers hebben, elk van 0 tot en met 4.");
     QTest::addRow("CR only, bad digit on line 4")
         << QByteArray("4\r1100\r0010\r00x0\r0104\r(3,1)\r5\r") << QByteArray("Regel 4: teken 3 ");
     QTest::addRow("LF then CR leaves line 2 empty")

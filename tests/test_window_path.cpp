@@ -143,6 +143,30 @@ QStringList SetUpButtonsShown(const Window& w) {
     return shown;
 }
 
+// The strip right of and below the N x C square: "silver", or where it is not.
+QString StripText(const Window& w) {
+    const int edge = w.s().GameNSize * w.s().CelNSize;
+    const QImage& image = w->PaintBox->image();
+    for (int y = 0; y < DisplaySize; ++y) {
+        for (int x = y < edge ? edge : 0; x < DisplaySize; ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (c != qRgb(192, 192, 192))
+                return QStringLiteral("(%1,%2) is %3").arg(x).arg(y).arg(Pixel(w, x, y));
+        }
+    }
+    return QStringLiteral("silver");
+}
+
+// How many pixels of path cell (x, y) have the colour `rgb`.
+int CountInCell(const Window& w, int x, int y, const QString& rgb) {
+    const int C = w.s().CelNSize;
+    int count = 0;
+    for (int py = (y - 1) * C; py < y * C; ++py)
+        for (int px = (x - 1) * C; px < x * C; ++px)
+            count += Pixel(w, px, py) == rgb ? 1 : 0;
+    return count;
+}
+
 QColor Tekst1Colour(const Window& w) {
     return w->L_Tekst1->palette().color(QPalette::WindowText);
 }
@@ -171,7 +195,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 
 QString Filter(int n) {
     return QStringLiteral("TelmarisAuto %1|T2012auto%1.txt|TelmarisAuto|T2012auto*.txt|"
-                          "platte tekst|*.txt|elk bestand|*.*")
+                          "platte tekst|*.txt|elk bestand|*")
         .arg(n);
 }
 
@@ -205,13 +229,16 @@ class TestWindowPath : public QObject {
     void stepsToTheEdge();
     void edgeOnFirstStep();
     void startAndStop();
-    void restoreDuringRunKeepsStop();
-    void runAfterStartUpUses300ms();
+    void stoppingActionsShowStart_data();
+    void stoppingActionsShowStart();
+    void runStepsAtShownSpeed_data();
+    void runStepsAtShownSpeed();
     void speeds_data();
     void speeds();
     void leavingDuringRunStopsAtNextTick_data();
     void leavingDuringRunStopsAtNextTick();
     void sizeChangeKeepsStartBoard();
+    void tilesRenderedWhenNeeded();
     void silverStripBesideSmallerBoard();
     void patterns_data();
     void patterns();
@@ -230,6 +257,11 @@ class TestWindowPath : public QObject {
     void pressAfterEdgeRestores();
     void borderCellRestored_data();
     void borderCellRestored();
+    void borderStartRunsAsLoaded();
+    void stripStaysSilver_data();
+    void stripStaysSilver();
+    void carShowsItsColour_data();
+    void carShowsItsColour();
     void saveAfterStartUp();
     void saveAndLoadRoundTrip();
     void overwriteQuestion();
@@ -364,43 +396,84 @@ void TestWindowPath::startAndStop() {
     QCOMPARE(w.s().PC, 5);
 }
 
-void TestWindowPath::restoreDuringRunKeepsStop() {
+void TestWindowPath::stoppingActionsShowStart_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addRow("Opnieuw") << "restore";
+    QTest::addRow("size change") << "size";
+    QTest::addRow("pattern") << "pattern";
+    QTest::addRow("load") << "load";
+}
+
+void TestWindowPath::stoppingActionsShowStart() {
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
     Window w = PathWindow();
+    const QString path = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    w.fake->saveFile = path;
+    Click(w->B_Save);
     Click(w->B_Start);
     w->TimerTimer();
     w->TimerTimer();
-    w->TimerTimer();
-    Click(w->B_Opnieuw_P);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+
+    if (action == QLatin1String("restore")) {
+        Click(w->B_Opnieuw_P);
+    } else if (action == QLatin1String("size")) {
+        w->SpinEdit->setValue(6);
+    } else if (action == QLatin1String("pattern")) {
+        Click(w->S_make_Chess);
+    } else {
+        w.fake->openFile = path;
+        Click(w->B_Load);
+    }
     QCOMPARE(w.s().GameStatus, G21);
     QVERIFY(!w->Timer->enabled());
-    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
     QCOMPARE(w.s().PC, 0);
-    QCOMPARE(BoardText(w.s().PixellArray, 4), QStringLiteral("0000/0000/0000/0000"));
     QCOMPARE(SetUpButtonsShown(w), QStringList{QStringLiteral("shown")});
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
 
-    // The caption still says Stop, so the first press only stops what no
-    // longer runs.
+    // The next press starts a run at once.
     Click(w->B_Start);
     QCOMPARE(w.s().GameStatus, G23);
-    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
-    QVERIFY(!w->Timer->enabled());
-    QCOMPARE(SetUpButtonsShown(w), QStringList{QStringLiteral("hidden")});
-    QCOMPARE(w.s().PC, 0);
-
-    Click(w->B_Start);
     QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
     QVERIFY(w->Timer->enabled());
     w->TimerTimer();
     QCOMPARE(w.s().PC, 1);
-    QCOMPARE(w->L_Tekst1->text(), QStringLiteral("(2,1) : Orientatie 4"));
 }
 
-void TestWindowPath::runAfterStartUpUses300ms() {
+void TestWindowPath::runStepsAtShownSpeed_data() {
+    QTest::addColumn<int>("item"); // -1: the speed shown at start-up
+    QTest::addColumn<bool>("visitGame");
+    QTest::addColumn<int>("interval");
+    QTest::addRow("after start-up, normaal shown") << -1 << false << 100;
+    QTest::addRow("after the game, normaal shown") << -1 << true << 100;
+    QTest::addRow("traag, then the game") << 0 << true << 1000;
+    QTest::addRow("snel, then the game") << 2 << true << 10;
+}
+
+void TestWindowPath::runStepsAtShownSpeed() {
+    QFETCH(int, item);
+    QFETCH(bool, visitGame);
+    QFETCH(int, interval);
     Window w = PathWindow();
+    if (item >= 0)
+        Click(w->RadioGroup1Items->button(item));
+    if (visitGame) {
+        Click(w->B_Hoofdmenu1);
+        Click(w->B_Naar_Spel);
+        Click(w->S_Red); // the highlight's tick sets the timer to 300 ms
+        w->TimerTimer();
+        QCOMPARE(w->Timer->interval(), 300);
+        Click(w->B_Hoofdmenu);
+        Click(w->B_Naar_Pad);
+    }
+    const int shown = w->RadioGroup1Items->checkedId();
+    QCOMPARE(shown, item >= 0 ? item : 1);
     Click(w->B_Start);
     QVERIFY(w->Timer->enabled());
-    QCOMPARE(w->Timer->interval(), 300);
-    QCOMPARE(w->RadioGroup1Items->checkedId(), 1);
+    QCOMPARE(w->Timer->interval(), interval);
+    QCOMPARE(w->RadioGroup1Items->checkedId(), shown);
 }
 
 void TestWindowPath::speeds_data() {
@@ -468,7 +541,8 @@ void TestWindowPath::leavingDuringRunStopsAtNextTick() {
         QCOMPARE(w.s().GameStatus, G21);
         QCOMPARE(w.s().PC, 0);
     }
-    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    // The run was stopped, and the button says so.
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
     QVERIFY(!w->Timer->enabled());
 }
 
@@ -508,6 +582,22 @@ void TestWindowPath::sizeChangeKeepsStartBoard() {
     QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 0"));
     QCOMPARE(w->L_Tekst1->text(), QStringLiteral("(2,6) : Orientatie 3"));
     QCOMPARE(w->PaintBox->image(), startImage);
+}
+
+void TestWindowPath::tilesRenderedWhenNeeded() {
+    Window w = PathWindow();
+    // The main menu's four tiles of 150 pixels; no other size yet.
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(4));
+    w->SpinEdit->setValue(7);
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(5)); // purple only
+    const QImage& tile = w->pictures().tile({Tile::PathRight, 85});
+    QCOMPARE(tile.size(), QSize(85, 85));
+    QCOMPARE(&w->pictures().tile({Tile::PathRight, 85}), &tile);
+    PressCell(w, 1, 1, 10, 10);
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(6));
+    w->SpinEdit->setValue(11); // rectangles, no tiles
+    QCOMPARE(w->pictures().keptTiles(), std::size_t(6));
+    QVERIFY(w->pictures().tile({Tile::PathRight, 54}).isNull());
 }
 
 void TestWindowPath::silverStripBesideSmallerBoard() {
@@ -860,6 +950,129 @@ void TestWindowPath::borderCellRestored() {
     QCOMPARE(PathStateText(w), firstRun);
 }
 
+// The example of a start on the border ring whose saved file used to run
+// differently: the file alone decides the run.
+void TestWindowPath::borderStartRunsAsLoaded() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Window w = PathWindow();
+    w->SpinEdit->setValue(5);
+    PressCell(w, 5, 4, 60, 60); // red
+    Click(w->S_Auto_Yellow_P);
+    PressCell(w, 5, 4, 60, 10); // facing down
+    w->SpinEdit->setValue(4);
+    StepToEdge(w);
+    const QString path = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    w.fake->saveFile = path;
+    Click(w->B_Save);
+    QVERIFY(
+        ReadAll(path).contains(QStringLiteral("\r\n%1 Aantal stappen").arg(w.s().PC).toLatin1()));
+
+    Window fresh = PathWindow();
+    fresh.fake->openFile = path;
+    Click(fresh->B_Load);
+    StepToEdge(fresh);
+    QCOMPARE(w.s().PC, 2);
+    QCOMPARE(BoardText(w.s().PixellArray, 5, 0), BoardText(fresh.s().PixellArray, 5, 0));
+    QCOMPARE(w->L_Tekst->text(), fresh->L_Tekst->text());
+    QCOMPARE(w->L_Tekst1->text(), fresh->L_Tekst1->text());
+
+    // Restored again, the ring is purple, and the hidden red cell of the start
+    // board comes back when the board grows.
+    Click(w->B_Opnieuw_P);
+    QCOMPARE(BoardText(w.s().PixellArray, 5, 0), BoardText(TLLArray{}, 5, 0));
+    QCOMPARE(w.s().InitPixellArray[5][4], 1);
+    w->SpinEdit->setValue(5);
+    QCOMPARE(w.s().PixellArray[5][4], 1);
+    QCOMPARE(Ground(w, 5, 4), LightRed);
+}
+
+void TestWindowPath::stripStaysSilver_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("onColumn"); // the car on column N + 1, else on row N + 1
+    QTest::addColumn<int>("o");
+    QTest::addColumn<QString>("action");
+    // Facing right on a column, or down on a row, the car reaches into the
+    // strip; facing down on a column, or left on a row, its step on purple
+    // turns back onto the board.
+    QTest::addRow("N 7, car moved") << 7 << true << 3 << "move";
+    QTest::addRow("N 7, step back onto the board") << 7 << true << 4 << "step";
+    QTest::addRow("N 7, row, step") << 7 << false << 1 << "step";
+    QTest::addRow("N 7, main menu and back") << 7 << true << 3 << "menu";
+    QTest::addRow("N 11, row, car moved") << 11 << false << 4 << "move";
+    QTest::addRow("N 14, car moved") << 14 << true << 3 << "move";
+    QTest::addRow("N 14, row, step") << 14 << false << 1 << "step";
+    QTest::addRow("N 19, step") << 19 << true << 4 << "step";
+    QTest::addRow("N 24, row, car moved") << 24 << false << 4 << "move";
+    QTest::addRow("N 24, step") << 24 << true << 4 << "step";
+}
+
+void TestWindowPath::stripStaysSilver() {
+    QFETCH(int, n);
+    QFETCH(bool, onColumn);
+    QFETCH(int, o);
+    QFETCH(QString, action);
+    Window w = PathWindow();
+    w->SpinEdit->setValue(n + 1);
+    const int C = w.s().CelNSize;
+    // The car drives away from the side pressed.
+    const QPoint offsets[] = {
+        {C * 9 / 10, C / 2}, {C / 2, C * 9 / 10}, {C / 10, C / 2}, {C / 2, C / 10}};
+    const QPoint at = offsets[o - 1];
+    Click(w->S_Auto_Yellow_P);
+    if (onColumn)
+        PressCell(w, n + 1, 3, at.x(), at.y());
+    else
+        PressCell(w, 3, n + 1, at.x(), at.y());
+    QCOMPARE(w.s().InitO, o);
+    w->SpinEdit->setValue(n);
+    QCOMPARE(StripText(w), QStringLiteral("silver"));
+
+    if (action == QLatin1String("move")) {
+        Click(w->S_Auto_Yellow_P);
+        PressCell(w, 2, 2, w.s().CelNSize / 2, 1);
+        QCOMPARE(std::tie(w.s().InitX, w.s().InitY), std::make_tuple(2, 2));
+    } else if (action == QLatin1String("step")) {
+        // Purple turns it right, back onto the board.
+        Click(w->B_Step);
+        QCOMPARE(w.s().GameStatus, G23);
+        QCOMPARE(std::tie(w.s().NewX, w.s().NewY),
+                 onColumn ? std::make_tuple(n, 3) : std::make_tuple(3, n));
+    } else {
+        Click(w->B_Hoofdmenu1);
+        Click(w->B_Naar_Pad);
+    }
+    QCOMPARE(StripText(w), QStringLiteral("silver"));
+}
+
+void TestWindowPath::carShowsItsColour_data() {
+    QTest::addColumn<int>("n");
+    QTest::addRow("N 10") << 10;
+    QTest::addRow("N 16") << 16;
+    QTest::addRow("N 20") << 20;
+    QTest::addRow("N 22") << 22;
+    QTest::addRow("N 25") << 25;
+}
+
+void TestWindowPath::carShowsItsColour() {
+    QFETCH(int, n);
+    Window w = PathWindow();
+    w->SpinEdit->setValue(n);
+    QVERIFY(CountInCell(w, 2, 3, Yellow) >= 6);
+    Click(w->B_Start);
+    w->TimerTimer();
+    QCOMPARE(std::tie(w.s().NewX, w.s().NewY), std::make_tuple(2, 4));
+    QVERIFY2(CountInCell(w, 2, 4, Yellow) >= 6,
+             qPrintable(QString::number(CountInCell(w, 2, 4, Yellow))));
+    QCOMPARE(CountInCell(w, 2, 3, Yellow), 0);
+
+    // Stopped at the edge, the car is black and shows no colour.
+    StepToEdge(w);
+    QCOMPARE(std::tie(w.s().OldX, w.s().OldY), std::make_tuple(1, 1));
+    QCOMPARE(CountInCell(w, 1, 1, Yellow), 0);
+    QVERIFY(CountInCell(w, 1, 1, Black) >= 16);
+}
+
 void TestWindowPath::saveAfterStartUp() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -871,7 +1084,7 @@ void TestWindowPath::saveAfterStartUp() {
     QCOMPARE(w.fake->saveFilters, QStringList{Filter(4)});
     QCOMPARE(w.fake->saveFilters.first(),
              QStringLiteral("TelmarisAuto 4|T2012auto4.txt|TelmarisAuto|T2012auto*.txt|"
-                            "platte tekst|*.txt|elk bestand|*.*"));
+                            "platte tekst|*.txt|elk bestand|*"));
     QCOMPARE(w.fake->proposedNames, QStringList{QStringLiteral("T2012auto4.txt")});
     QCOMPARE(w.fake->questions, QStringList{});
     QCOMPARE(w.fake->errors, QStringList{});
