@@ -93,7 +93,7 @@ void TestCheck::ranksFixtureFolder() {
                  "entries/richting-7.txt   –  –             –      –       –  geweigerd: Regel 7: "
                  "de startrichting moet 1, 2, 3, 4 of 5 zijn.\n"
                  "entries/teken.txt        –  –             –      –       –  geweigerd: Regel 3: "
-                 "teken 3 is geen 0 of 1.\n"));
+                 "teken 3 is geen cijfer van 0 tot en met 4.\n"));
 }
 
 void TestCheck::exitStatus_data() {
