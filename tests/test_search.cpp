@@ -1,6 +1,8 @@
 #include "app/state.h"
+#include "path/exactsearch.h"
 #include "path/faststep.h"
 #include "path/pathstep.h"
+#include "path/startdata.h"
 
 #include <QTest>
 
@@ -21,6 +23,29 @@ QString BoardText(const TLLArray& board, int n) {
     return text;
 }
 
+// Writes the witness as the save would, reads it back with the program's
+// reader, and runs it as a fresh window would after loading: a board with a
+// purple ring, the car on its start cell. Returns the moves, or -1 when the
+// reader refuses the file.
+int RunWitnessFile(const PathWitness& w) {
+    const std::string text =
+        StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
+    const StartDataReadResult read = ReadStartData(text);
+    if (!read.ok)
+        return -1;
+    auto s = std::make_unique<ProgramState>();
+    SetStartValues(*s);
+    s->GameNSize = read.data.N;
+    s->PixellArray = read.data.Board;
+    s->NewX = read.data.InitX;
+    s->NewY = read.data.InitY;
+    s->NewO = read.data.InitO;
+    s->GameStatus = G23;
+    while (PathStep(*s) == StepResult::Moved) {
+    }
+    return s->PC;
+}
+
 } // namespace
 
 class TestSearch : public QObject {
@@ -28,6 +53,10 @@ class TestSearch : public QObject {
   private Q_SLOTS:
     void fastStepAgreesWithPathStep_data();
     void fastStepAgreesWithPathStep();
+    void exactMaximum_data();
+    void exactMaximum();
+    void partsTogetherGiveTheWhole_data();
+    void partsTogetherGiveTheWhole();
 };
 
 void TestSearch::fastStepAgreesWithPathStep_data() {
@@ -88,6 +117,65 @@ void TestSearch::fastStepAgreesWithPathStep() {
         again.Load(startBoard);
         QCOMPARE(again.Run(x, y, o), s->PC);
     }
+}
+
+void TestSearch::exactMaximum_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("maximum");
+    QTest::addRow("N=4") << 4 << 1 << 45;
+    QTest::addRow("N=4, 2 threads") << 4 << 2 << 45;
+    QTest::addRow("N=5, 2 threads") << 5 << 2 << 84;
+}
+
+void TestSearch::exactMaximum() {
+    QFETCH(int, n);
+    QFETCH(int, threads);
+    QFETCH(int, maximum);
+    ExactSearchOptions options;
+    options.N = n;
+    options.Threads = threads;
+    const ExactSearchResult result = RunExactSearch(options);
+    QVERIFY(result.Complete);
+    QCOMPARE(result.Best.Length, maximum);
+    QCOMPARE(result.Best.N, n);
+    QCOMPARE(RunWitnessFile(result.Best), maximum);
+}
+
+void TestSearch::partsTogetherGiveTheWhole_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("parts");
+    QTest::addRow("N=4 in 2") << 4 << 2;
+    QTest::addRow("N=4 in 3") << 4 << 3;
+    QTest::addRow("N=4 in 1000 (most parts empty)") << 4 << 1000;
+    QTest::addRow("N=5 in 3") << 5 << 3;
+}
+
+void TestSearch::partsTogetherGiveTheWhole() {
+    QFETCH(int, n);
+    QFETCH(int, parts);
+    ExactSearchOptions whole;
+    whole.N = n;
+    const ExactSearchResult all = RunExactSearch(whole);
+    int maximum = -1;
+    uint64_t jobs = 0;
+    uint64_t runs = 0;
+    for (int k = 1; k <= parts; ++k) {
+        ExactSearchOptions part = whole;
+        part.Shard = k;
+        part.ShardCount = parts;
+        const ExactSearchResult r = RunExactSearch(part);
+        QVERIFY(r.Complete);
+        if (r.Best.Length >= 0)
+            QCOMPARE(RunWitnessFile(r.Best), r.Best.Length);
+        maximum = std::max(maximum, r.Best.Length);
+        jobs += r.Jobs;
+        runs += r.Runs;
+    }
+    QCOMPARE(maximum, all.Best.Length);
+    QCOMPARE(jobs, ExactSearchJobCount(n));
+    QCOMPARE(jobs, all.Jobs);
+    QCOMPARE(runs, all.Runs);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)
