@@ -86,6 +86,23 @@ bool ParseWhole(const QString& text, const char* option, long long low, long lon
     return true;
 }
 
+// The reason a file could not be written, in Dutch.
+QString DescribeFileError(const QSaveFile& file) {
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("het bestand kan daar niet worden aangemaakt (bestaat de map, en "
+                              "mag je erin schrijven?)");
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+        return QStringLiteral("schrijven mislukt (is de schijf vol?)");
+    case QFileDevice::RenameError:
+        return QStringLiteral("het nieuwe bestand kan het oude niet vervangen");
+    default:
+        return QStringLiteral("onbekende fout (%1)").arg(file.errorString());
+    }
+}
+
 // Writes the witness as the program saves a start-data file, with the run's
 // length as the claimed length. QSaveFile writes a temporary file beside the
 // target and renames it, so the file on disk is always complete.
@@ -95,7 +112,7 @@ bool WriteWitness(const QString& path, const PathWitness& w, QString& error) {
         StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        error = file.errorString();
+        error = DescribeFileError(file);
         return false;
     }
     return true;
@@ -107,9 +124,14 @@ bool CanWrite(const QString& path, QString& error) {
         error = QStringLiteral("dit is een map");
         return false;
     }
+    // The rename would replace a read-only file all the same; respect it.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
+        error = QStringLiteral("het bestand is alleen-lezen");
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = DescribeFileError(file);
         return false;
     }
     file.cancelWriting();
@@ -256,8 +278,10 @@ int RunSearchCommand(const QStringList& arguments) {
                              QString(name.size() == 1 ? "-" : "--").append(name).toStdString() +
                              "'.");
         }
-        return ReportUsageError(command, "bij een optie ontbreekt de waarde (" +
-                                             parser.errorText().toStdString() + ").");
+        // The only other error the parser knows: an option at the end that
+        // needs a value.
+        return ReportUsageError(command,
+                                "bij " + arguments.last().toStdString() + " ontbreekt de waarde.");
     }
     if (parser.isSet(help)) {
         std::fputs(Help, stdout);

@@ -53,6 +53,7 @@ class TestSearch : public QObject {
   private Q_SLOTS:
     void fastStepAgreesWithPathStep_data();
     void fastStepAgreesWithPathStep();
+    void everyBoardOfSideFour();
     void exactMaximum_data();
     void exactMaximum();
     void partsTogetherGiveTheWhole_data();
@@ -117,6 +118,26 @@ void TestSearch::fastStepAgreesWithPathStep() {
         again.Load(startBoard);
         QCOMPARE(again.Run(x, y, o), s->PC);
     }
+}
+
+// The exact search leaves out most starts by its reasoning about reversed runs
+// and symmetry; on 4 x 4 every start board, start cell and direction can be
+// tried outright, and the longest must be what the search proves.
+void TestSearch::everyBoardOfSideFour() {
+    int longest = 0;
+    for (int bits = 0; bits < (1 << 16); ++bits) {
+        FastBoard board(4);
+        for (int x = 1; x <= 4; ++x)
+            for (int y = 1; y <= 4; ++y)
+                board.SetCell(x, y, (bits >> ((x - 1) * 4 + (y - 1))) & 1);
+        for (int x = 1; x <= 4; ++x)
+            for (int y = 1; y <= 4; ++y)
+                for (int o = 1; o <= 4; ++o) {
+                    FastBoard run = board;
+                    longest = std::max(longest, run.Run(x, y, o));
+                }
+    }
+    QCOMPARE(longest, 45);
 }
 
 void TestSearch::exactMaximum_data() {
