@@ -51,7 +51,7 @@ const Boards& TheBoards() {
     return boards;
 }
 
-void FastStep(benchmark::State& state) {
+template <bool Branchless> void RunFastBoards(benchmark::State& state) {
     const Boards& all = TheBoards();
     std::vector<FastBoard> boards;
     for (std::size_t i = 0; i < all.boards.size(); ++i) {
@@ -62,11 +62,23 @@ void FastStep(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t i = 0; i < boards.size(); ++i) {
             const Start& s = all.starts[i];
-            steps += boards[i].Run(s.x, s.y, s.o) + 1;
+            steps += (Branchless ? boards[i].Run(s.x, s.y, s.o)
+                                 : boards[i].RunWithBranches(s.x, s.y, s.o)) +
+                     1;
         }
     }
     benchmark::DoNotOptimize(steps);
     state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+
+void FastStep(benchmark::State& state) {
+    RunFastBoards<true>(state);
+}
+
+// For comparison: the form the local search uses, which pays for its branch
+// on boards like these.
+void FastStepWithBranches(benchmark::State& state) {
+    RunFastBoards<false>(state);
 }
 
 void WindowPathStep(benchmark::State& state) {
@@ -153,6 +165,7 @@ class RateReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 BENCHMARK(FastStep)->MinTime(1.0);
+BENCHMARK(FastStepWithBranches)->MinTime(1.0);
 BENCHMARK(WindowPathStep)->MinTime(1.0);
 BENCHMARK(PlainLoop)->MinTime(1.0);
 
@@ -163,9 +176,11 @@ int main(int argc, char** argv) {
     const double fast = reporter.rates["FastStep/min_time:1.000"];
     const double window = reporter.rates["WindowPathStep/min_time:1.000"];
     const double plain = reporter.rates["PlainLoop/min_time:1.000"];
+    const double branching = reporter.rates["FastStepWithBranches/min_time:1.000"];
     if (fast > 0 && plain > 0) {
-        std::printf("\nmillion steps per second: fast %.1f, PathStep %.1f, plain loop %.1f\n",
-                    fast / 1e6, window / 1e6, plain / 1e6);
+        std::printf("\nmillion steps per second: fast %.1f (with branches %.1f), PathStep %.1f, "
+                    "plain loop %.1f\n",
+                    fast / 1e6, branching / 1e6, window / 1e6, plain / 1e6);
         std::printf("ratio fast / plain: %.2f (PathStep / plain: %.2f)\n", fast / plain,
                     window / plain);
     }

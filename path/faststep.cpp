@@ -51,24 +51,37 @@ int32_t FastBoard::Orientation(const FastCar& car) const {
     return car.Heading < 0 ? 2 : 4;
 }
 
-int32_t FastBoard::Run(FastCar& car) {
-    const uint8_t startValue = m_cells[static_cast<std::size_t>(car.Cell)];
-    const int32_t start = car.Cell;
-    // Step() unrolled by hand: the colour of the next cell is the same load as
-    // the test for the edge, so each move waits for one load and two selects.
-    uint8_t* cells = m_cells.data();
+namespace {
+
+// The run loop, in two forms. Both read the colour of the next cell in the
+// same load as the test for the edge. Branchless turns by arithmetic on a sign
+// mask (negation as xor and subtract), so no branch depends on a colour: on a
+// board never run before such a branch is mispredicted every other move. The
+// other form turns with a branch, which the processor predicts well when the
+// same path is driven again and again, as a local search does.
+template <bool Branchless> int32_t RunLoop(uint8_t* cells, FastCar& car) {
     int32_t cell = car.Cell;
     int32_t heading = car.Heading;
     int32_t right = car.Right;
     uint8_t value = cells[cell];
     int32_t moves = 0;
     for (;;) {
-        const bool red = (value & 1) != 0;
-        const int32_t newHeading = red ? -right : right;
-        const int32_t newRight = red ? heading : -heading;
+        int32_t newHeading;
+        int32_t newRight;
+        if constexpr (Branchless) {
+            const int32_t mask = -static_cast<int32_t>(value & 1); // 0 purple, -1 red
+            newHeading = (right ^ mask) - mask;
+            newRight = (-heading ^ mask) - mask;
+        } else if (value & 1) {
+            newHeading = -right;
+            newRight = heading;
+        } else {
+            newHeading = right;
+            newRight = -heading;
+        }
         const int32_t next = cell + newHeading;
         const uint8_t nextValue = cells[next];
-        if (nextValue & Outside) {
+        if (nextValue & FastBoard::Outside) {
             break;
         }
         cells[cell] = value ^ 1;
@@ -79,11 +92,28 @@ int32_t FastBoard::Run(FastCar& car) {
         ++moves;
     }
     car = FastCar{cell, heading, right};
+    return moves;
+}
+
+} // namespace
+
+template <bool Branchless> int32_t FastBoard::RunFrom(FastCar& car) {
+    const uint8_t startValue = m_cells[static_cast<std::size_t>(car.Cell)];
+    const int32_t start = car.Cell;
+    const int32_t moves = RunLoop<Branchless>(m_cells.data(), car);
     // A ring start flips like any cell it leaves; the ring must stay a ring.
     if (startValue & Outside) {
         m_cells[static_cast<std::size_t>(start)] = startValue;
     }
     return moves;
+}
+
+int32_t FastBoard::Run(FastCar& car) {
+    return RunFrom<true>(car);
+}
+
+int32_t FastBoard::RunWithBranches(FastCar& car) {
+    return RunFrom<false>(car);
 }
 
 int32_t FastBoard::Run(int32_t x, int32_t y, int32_t o) {
@@ -92,4 +122,12 @@ int32_t FastBoard::Run(int32_t x, int32_t y, int32_t o) {
     }
     FastCar car = PlaceCar(x, y, o);
     return Run(car);
+}
+
+int32_t FastBoard::RunWithBranches(int32_t x, int32_t y, int32_t o) {
+    if (x < 0 || y < 0 || x > m_side + 1 || y > m_side + 1) {
+        return 0;
+    }
+    FastCar car = PlaceCar(x, y, o);
+    return RunWithBranches(car);
 }

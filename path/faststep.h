@@ -80,11 +80,18 @@ class FastBoard {
     int32_t Run(int32_t x, int32_t y, int32_t o);
     // The same from a placed car; the car ends on its last cell.
     int32_t Run(FastCar& car);
+    // The same run with a branch at each turn: about three times faster when
+    // nearly the same path is driven over and over (a local search), slower
+    // on boards never run before.
+    int32_t RunWithBranches(int32_t x, int32_t y, int32_t o);
+    int32_t RunWithBranches(FastCar& car);
 
     uint8_t* Cells() { return m_cells.data(); }
     const uint8_t* Cells() const { return m_cells.data(); }
 
   private:
+    template <bool Branchless> int32_t RunFrom(FastCar& car);
+
     int32_t m_side;
     std::array<uint8_t, MaxWidth*(MaxWidth + 2)> m_cells{};
 };

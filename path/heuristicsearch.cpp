@@ -89,9 +89,11 @@ class Deadline {
     bool m_passed = false;
 };
 
+// Trials share most of their path with the run before, so the turns are
+// predictable: the branching run is the fast one here.
 int32_t Evaluate(const Candidate& c, FastBoard& scratch) {
     scratch = c.Board;
-    return scratch.Run(c.X, c.Y, c.O);
+    return scratch.RunWithBranches(c.X, c.Y, c.O);
 }
 
 // The cells of the board in the order the car first reads them.

@@ -115,8 +115,14 @@ void TestSearch::fastStepAgreesWithPathStep() {
         FastBoard again(n);
         again.Load(startBoard);
         QCOMPARE(again.Run(x, y, o), s->PC);
+        QCOMPARE(BoardText(again.ToArray(), n), BoardText(s->PixellArray, n));
         again.Load(startBoard);
         QCOMPARE(again.Run(x, y, o), s->PC);
+        again.Load(startBoard);
+        QCOMPARE(again.RunWithBranches(x, y, o), s->PC);
+        QCOMPARE(BoardText(again.ToArray(), n), BoardText(s->PixellArray, n));
+        again.Load(startBoard);
+        QCOMPARE(again.RunWithBranches(x, y, o), s->PC);
     }
 }
 
