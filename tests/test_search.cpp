@@ -167,6 +167,14 @@ void TestSearch::exactMaximum() {
     QCOMPARE(result.Best.Length, maximum);
     QCOMPARE(result.Best.N, n);
     QCOMPARE(RunWitnessFile(result.Best), maximum);
+    // The witness starts on the top row heading down. A file may also put the
+    // car on the ring above it, facing right: on the ring's purple it turns
+    // down, drives onto the start cell and goes on as before, one move more.
+    QCOMPARE(std::tie(result.Best.InitY, result.Best.InitO), std::make_tuple(1, 4));
+    PathWitness fromRing = result.Best;
+    fromRing.InitY = 0;
+    fromRing.InitO = 3;
+    QCOMPARE(RunWitnessFile(fromRing), maximum + 1);
 }
 
 void TestSearch::partsTogetherGiveTheWhole_data() {
