@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace {
@@ -204,6 +205,12 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
          i += static_cast<std::size_t>(options.ShardCount)) {
         jobs.push_back(all[i]);
     }
+    if (options.Shuffle != 0) {
+        std::mt19937_64 rng(options.Shuffle);
+        std::shuffle(jobs.begin(), jobs.end(), rng);
+    }
+    std::mutex improvedMutex;
+    int32_t longestSoFar = -1;
 
     std::atomic<std::size_t> nextJob{0};
     std::atomic<uint64_t> jobsDone{0};
@@ -236,6 +243,13 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
                     if (searcher.BestLength() > result.Best.Length) {
                         result.Best = searcher.Best();
                         result.JobIndex = i;
+                        if (options.Improved) {
+                            const std::lock_guard improvedLock(improvedMutex);
+                            if (result.Best.Length > longestSoFar) {
+                                longestSoFar = result.Best.Length;
+                                options.Improved(result.Best);
+                            }
+                        }
                     }
                     jobsDone.fetch_add(1);
                 }

@@ -46,6 +46,13 @@ struct ExactSearchOptions {
     // Called on the calling thread about once a second: jobs done, jobs in
     // this part.
     std::function<void(uint64_t, uint64_t)> Progress;
+    // 0: the part's jobs in their fixed order. Otherwise in an order shuffled
+    // with this seed, so that a search stopped early has sampled the whole
+    // tree instead of its first corner.
+    uint64_t Shuffle = 0;
+    // Called, never two at once, when a job ends with a run longer than any
+    // before in this search.
+    std::function<void(const PathWitness&)> Improved;
 };
 
 struct ExactSearchResult {

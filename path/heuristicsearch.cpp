@@ -14,6 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Beyond this side a single job of the exact search is too large to finish.
+constexpr int32_t MaxSideForExactJobs = 8;
+
 // A start board with its start: what the searches move around in.
 struct Candidate {
     FastBoard Board;
@@ -53,12 +56,33 @@ class BestKeeper {
         }
     }
 
+    void Offer(const PathWitness& w) {
+        if (w.Length <= Length()) {
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        if (w.Length <= m_best.Length) {
+            return;
+        }
+        m_best = w;
+        Report();
+    }
+
     PathWitness Best() {
         const std::lock_guard lock(m_mutex);
         return m_best;
     }
 
   private:
+    // With the lock held.
+    void Report() {
+        m_length.store(m_best.Length, std::memory_order_relaxed);
+        if (m_options.Improved) {
+            m_options.Improved(m_best,
+                               std::chrono::duration<double>(Clock::now() - m_start).count());
+        }
+    }
+
     const HeuristicOptions& m_options;
     Clock::time_point m_start;
     std::mutex m_mutex;
@@ -66,24 +90,29 @@ class BestKeeper {
     std::atomic<int32_t> m_length{-1};
 };
 
+Clock::time_point EndOf(const HeuristicOptions& options, Clock::time_point start) {
+    return start + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(options.Seconds));
+}
+
 // Tells a worker when to stop; looks at the clock only now and then.
 class Deadline {
   public:
-    Deadline(const HeuristicOptions& options, Clock::time_point start)
-        : m_stop(options.Stop), m_end(start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(options.Seconds))) {
-    }
+    Deadline(const HeuristicOptions& options, Clock::time_point start,
+             const std::atomic<bool>& done)
+        : m_stop(options.Stop), m_done(done), m_end(EndOf(options, start)) {}
 
     bool Passed() {
         if ((++m_calls & 63) != 0) {
             return m_passed;
         }
-        m_passed = Clock::now() >= m_end || (m_stop != nullptr && m_stop->load());
+        m_passed = m_done.load() || Clock::now() >= m_end || (m_stop != nullptr && m_stop->load());
         return m_passed;
     }
 
   private:
     const std::atomic<bool>* m_stop;
+    const std::atomic<bool>& m_done;
     Clock::time_point m_end;
     uint32_t m_calls = 0;
     bool m_passed = false;
@@ -126,20 +155,45 @@ void RandomBoard(Candidate& c, std::mt19937_64& rng) {
     }
 }
 
+// What a worker gets: its thread number, its random stream, its deadline, the
+// shared best, and a flag that ends every worker (set at the deadline, or by
+// a worker that has proven the maximum).
+struct WorkerContext {
+    int32_t Thread;
+    std::mt19937_64& Rng;
+    Deadline& Time;
+    BestKeeper& Keeper;
+    std::atomic<bool>& Done;
+};
+
 template <typename Worker>
 HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     const Clock::time_point start = Clock::now();
     BestKeeper keeper(options, start);
     std::atomic<uint64_t> runs{0};
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> running{0};
     {
         std::vector<std::jthread> threads;
-        for (int32_t t = 0; t < std::max(1, options.Threads); ++t) {
+        const int32_t count = std::max(1, options.Threads);
+        running.store(count);
+        for (int32_t t = 0; t < count; ++t) {
             threads.emplace_back([&, t] {
                 std::mt19937_64 rng(options.Seed * 0x9E3779B97F4A7C15ULL + uint64_t(t) + 1);
-                Deadline deadline(options, start);
-                runs.fetch_add(work(rng, deadline, keeper));
+                Deadline deadline(options, start, done);
+                WorkerContext context{t, rng, deadline, keeper, done};
+                runs.fetch_add(work(context));
+                running.fetch_sub(1);
             });
         }
+        // Workers that do not look at the clock themselves (the exact search)
+        // learn of the deadline through `done`.
+        const Clock::time_point end = EndOf(options, start);
+        while (running.load() > 0 && !done.load() && Clock::now() < end &&
+               !(options.Stop != nullptr && options.Stop->load())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        done.store(true);
     }
     HeuristicResult result;
     result.Best = keeper.Best();
@@ -147,8 +201,10 @@ HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     return result;
 }
 
-uint64_t AnnealWorker(const HeuristicOptions& options, std::mt19937_64& rng, Deadline& deadline,
-                      BestKeeper& keeper) {
+uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
+    std::mt19937_64& rng = context.Rng;
+    Deadline& deadline = context.Time;
+    BestKeeper& keeper = context.Keeper;
     const int32_t n = options.N;
     FastBoard scratch(n);
     Candidate current(n);
@@ -226,8 +282,10 @@ uint64_t AnnealWorker(const HeuristicOptions& options, std::mt19937_64& rng, Dea
     return runs;
 }
 
-uint64_t RandomRestartWorker(const HeuristicOptions& options, std::mt19937_64& rng,
-                             Deadline& deadline, BestKeeper& keeper) {
+uint64_t RandomRestartWorker(const HeuristicOptions& options, WorkerContext& context) {
+    std::mt19937_64& rng = context.Rng;
+    Deadline& deadline = context.Time;
+    BestKeeper& keeper = context.Keeper;
     const int32_t n = options.N;
     FastBoard scratch(n);
     Candidate c(n);
@@ -256,16 +314,34 @@ uint64_t RandomRestartWorker(const HeuristicOptions& options, std::mt19937_64& r
     return runs;
 }
 
+// The exact search's jobs in a random order; ends every worker when it has
+// done them all, for then its best is the maximum.
+uint64_t ExactJobsWorker(const HeuristicOptions& options, WorkerContext& context) {
+    ExactSearchOptions exact;
+    exact.N = options.N;
+    exact.Threads = 1;
+    exact.Stop = &context.Done;
+    exact.Shuffle = context.Rng() | 1;
+    exact.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
+    const ExactSearchResult result = RunExactSearch(exact);
+    if (result.Complete) {
+        context.Done.store(true);
+    }
+    return result.Runs;
+}
+
 } // namespace
 
 HeuristicResult RunHeuristicSearch(const HeuristicOptions& options) {
-    return RunThreads(options, [&](std::mt19937_64& rng, Deadline& deadline, BestKeeper& keeper) {
-        return AnnealWorker(options, rng, deadline, keeper);
+    return RunThreads(options, [&](WorkerContext& context) {
+        if (options.N <= MaxSideForExactJobs && context.Thread == 0) {
+            return ExactJobsWorker(options, context);
+        }
+        return AnnealWorker(options, context);
     });
 }
 
 HeuristicResult RunRandomRestarts(const HeuristicOptions& options) {
-    return RunThreads(options, [&](std::mt19937_64& rng, Deadline& deadline, BestKeeper& keeper) {
-        return RandomRestartWorker(options, rng, deadline, keeper);
-    });
+    return RunThreads(
+        options, [&](WorkerContext& context) { return RandomRestartWorker(options, context); });
 }

@@ -32,6 +32,10 @@ struct HeuristicResult {
 // long beginning of a good run is kept and only its end changes; now and then
 // the start moves. Each thread cools from hot to cold again and again, and
 // starts each round from the best it has seen.
+//
+// Up to side 8 one thread instead walks the exact search's jobs in a random
+// order, which there finds longer runs than annealing does; when it has done
+// every job the maximum is proven and the search ends early.
 HeuristicResult RunHeuristicSearch(const HeuristicOptions& options);
 
 // The yardstick: random boards, each tried from every start cell and
