@@ -197,9 +197,8 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
         timer.join();
     }
     if (terminal) {
-        std::fprintf(stderr, "\r%llu taken, %llu ritten bekeken in %.1f s%20s\n",
-                     (unsigned long long)result.Jobs, (unsigned long long)result.Runs, elapsed(),
-                     "");
+        std::fprintf(stderr, "\r%llu ritten bekeken in %.1f s%40s\n",
+                     (unsigned long long)result.Runs, elapsed(), "");
     }
     if (result.Best.Length < 0) {
         // A part without jobs: nothing to write, and nothing that wins a merge.
@@ -252,7 +251,8 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
     }
     std::printf("beste %d %s\n", result.Best.Length, qPrintable(s.out));
     if (terminal) {
-        std::fprintf(stderr, "%llu ritten gereden\n", (unsigned long long)result.Runs);
+        std::fprintf(stderr, "%llu ritten gereden%s\n", (unsigned long long)result.Runs,
+                     result.Proven ? "; dit is het maximum (alles doorzocht)" : "");
     }
     return 0;
 }

@@ -164,6 +164,7 @@ struct WorkerContext {
     Deadline& Time;
     BestKeeper& Keeper;
     std::atomic<bool>& Done;
+    std::atomic<bool>& Proven;
 };
 
 template <typename Worker>
@@ -172,6 +173,7 @@ HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     BestKeeper keeper(options, start);
     std::atomic<uint64_t> runs{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> proven{false};
     std::atomic<int32_t> running{0};
     {
         std::vector<std::jthread> threads;
@@ -181,7 +183,7 @@ HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
             threads.emplace_back([&, t] {
                 std::mt19937_64 rng(options.Seed * 0x9E3779B97F4A7C15ULL + uint64_t(t) + 1);
                 Deadline deadline(options, start, done);
-                WorkerContext context{t, rng, deadline, keeper, done};
+                WorkerContext context{t, rng, deadline, keeper, done, proven};
                 runs.fetch_add(work(context));
                 running.fetch_sub(1);
             });
@@ -198,6 +200,7 @@ HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     HeuristicResult result;
     result.Best = keeper.Best();
     result.Runs = runs.load();
+    result.Proven = proven.load();
     return result;
 }
 
@@ -325,6 +328,7 @@ uint64_t ExactJobsWorker(const HeuristicOptions& options, WorkerContext& context
     exact.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
     const ExactSearchResult result = RunExactSearch(exact);
     if (result.Complete) {
+        context.Proven.store(true);
         context.Done.store(true);
     }
     return result.Runs;

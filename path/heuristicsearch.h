@@ -24,7 +24,8 @@ struct HeuristicOptions {
 
 struct HeuristicResult {
     PathWitness Best;
-    uint64_t Runs = 0; // runs of the car made
+    uint64_t Runs = 0;   // runs of the car made
+    bool Proven = false; // every start was covered: Best is the maximum
 };
 
 // Simulated annealing over start boards and starts. A move flips the colour of
