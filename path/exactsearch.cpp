@@ -55,9 +55,10 @@ class Searcher {
     }
 
     // Explores the job's subtree; returns false when stopped.
-    bool RunJob(const Job& job, const std::atomic<bool>* stop) {
+    bool RunJob(const Job& job, const std::atomic<bool>* stop, uint64_t runLimit) {
         m_job = job;
         m_stop = stop;
+        m_runLimit = runLimit == 0 ? UINT64_MAX : m_runs + runLimit;
         Start(job.Entry);
         return !m_stopped;
     }
@@ -66,6 +67,14 @@ class Searcher {
     const PathWitness& Best() const { return m_best; }
     uint64_t Runs() const { return m_runs; }
     void ResetBest() { m_best = PathWitness{}; }
+    // Whether the last job ended at its limit of runs; the search goes on
+    // with the next job.
+    bool TakeCutShort() {
+        const bool cut = m_cutShort;
+        m_cutShort = false;
+        m_stopped = m_stopped && !cut;
+        return cut;
+    }
 
   private:
     int32_t IndexOf(int32_t x, int32_t y) const { return (y + 1) * m_width + x; }
@@ -142,6 +151,10 @@ class Searcher {
         if ((m_runs & 0xFFFF) == 0 && m_stop != nullptr && m_stop->load()) {
             m_stopped = true;
         }
+        if (m_runs >= m_runLimit) {
+            m_stopped = true;
+            m_cutShort = true;
+        }
         if (moves > m_best.Length) {
             m_best.N = m_n;
             m_best.Length = moves;
@@ -171,6 +184,8 @@ class Searcher {
     Job m_job;
     const std::atomic<bool>* m_stop = nullptr;
     bool m_stopped = false;
+    uint64_t m_runLimit = UINT64_MAX;
+    bool m_cutShort = false;
     uint64_t m_runs = 0;
     PathWitness m_best;
 };
@@ -190,6 +205,7 @@ struct ThreadResult {
     std::size_t JobIndex = 0;
     uint64_t Runs = 0;
     bool Stopped = false;
+    bool CutShort = false;
 };
 
 } // namespace
@@ -235,7 +251,11 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
                         break;
                     }
                     searcher.ResetBest();
-                    if (!searcher.RunJob(jobs[i], options.Stop)) {
+                    const bool jobDone =
+                        searcher.RunJob(jobs[i], options.Stop, options.RunsPerJob);
+                    const bool cutShort = searcher.TakeCutShort();
+                    result.CutShort = result.CutShort || cutShort;
+                    if (!jobDone && !cutShort) {
                         result.Stopped = true;
                         break;
                     }
@@ -274,7 +294,7 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     std::size_t bestJob = 0;
     for (const ThreadResult& r : results) {
         result.Runs += r.Runs;
-        result.Complete = result.Complete && !r.Stopped;
+        result.Complete = result.Complete && !r.Stopped && !r.CutShort;
         if (r.Best.Length > result.Best.Length ||
             (r.Best.Length == result.Best.Length && r.Best.Length >= 0 && r.JobIndex < bestJob)) {
             result.Best = r.Best;

@@ -326,6 +326,9 @@ uint64_t ExactJobsWorker(const HeuristicOptions& options, WorkerContext& context
     exact.Stop = &context.Done;
     exact.Shuffle = context.Rng() | 1;
     exact.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
+    // Up to side 7 the whole search takes seconds and proves the maximum; on 8
+    // single jobs may take minutes, so each gets a slice and more are tried.
+    exact.RunsPerJob = options.N >= 8 ? (uint64_t{1} << 18) : 0;
     const ExactSearchResult result = RunExactSearch(exact);
     if (result.Complete) {
         context.Proven.store(true);
