@@ -1,4 +1,5 @@
-// For each board side, the anytime search against plain random restarts
+// For each board side, the anytime search (annealing; up to side 8 also
+// sampling the exact search) against plain random restarts
 // (random board, best of every start cell and direction) with the same time
 // and threads, and the ratio of their best lengths.
 //
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     }
     std::printf("bench-heuristic: %.0f s per search, %d threads, sides %d..%d\n", seconds, threads,
                 low, high);
-    std::printf("%4s %10s %10s %7s %14s %14s\n", "N", "annealing", "random", "ratio", "runs anneal",
+    std::printf("%4s %10s %10s %7s %14s %14s\n", "N", "search", "random", "ratio", "runs search",
                 "runs random");
     double worst = 1e9;
     for (int n = low; n <= high; ++n) {
