@@ -12,9 +12,10 @@
 //
 // Directions are kept as two offsets into the flat board: the heading and the
 // heading after a right turn. A right turn maps (heading, right) to
-// (right, -heading), a left turn to (-right, heading), so the step is two
-// conditional moves and the next cell's address is known one load after the
-// colour is read.
+// (right, -heading), a left turn to (-right, heading): a negation chosen by
+// the colour, done in Run() as arithmetic on a sign mask. The board is bytes,
+// not a 64-bit word for small sides: a bit board would put shifts and masks
+// on the path from one colour to the next, which is the step's whole cost.
 
 // A car on a FastBoard: its cell as a flat index, its heading and the heading
 // a right turn would give, both as index offsets.
