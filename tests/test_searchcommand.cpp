@@ -67,7 +67,9 @@ class TestSearchCommand : public QObject {
   private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
+    void helpIsDutch();
     void exactRunWritesItsWitness();
+    void smallSidesEndWithTheMaximum();
     void partsMergeWithOneCommand();
     void heuristicReportsRisingLengths();
     void interruptKeepsTheBestFile();
@@ -111,6 +113,25 @@ void TestSearchCommand::usageErrors() {
     QCOMPARE(o.status, 2);
     QVERIFY2(o.err.contains(message), qPrintable(o.err));
     QCOMPARE(o.out, QString());
+}
+
+void TestSearchCommand::helpIsDutch() {
+    const Outcome o = RunTelmaris({"search", "--help"});
+    QCOMPARE(o.status, 0);
+    QVERIFY(o.out.startsWith("Gebruik: telmaris search --size N"));
+    QVERIFY(o.out.contains("--shard K/M"));
+    QCOMPARE(o.err, QString());
+}
+
+// Without --exact, a side whose whole search takes a moment ends as soon as it
+// has proven the maximum, long before its time is up.
+void TestSearchCommand::smallSidesEndWithTheMaximum() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vijf.txt");
+    const Outcome o = RunTelmaris({"search", "--size", "5", "--seconds", "600", "--out", path});
+    QCOMPARE(o.status, 0);
+    QVERIFY2(o.out.endsWith("beste 84 " + path + "\n"), qPrintable(o.out));
+    QCOMPARE(RunFile(path), 84);
 }
 
 void TestSearchCommand::exactRunWritesItsWitness() {
