@@ -168,6 +168,14 @@ void TestSearch::exactMaximum() {
     QCOMPARE(result.Best.Length, maximum);
     QCOMPARE(result.Best.N, n);
     QCOMPARE(RunWitnessFile(result.Best), maximum);
+    // Threads share the jobs but the witness is the first longest in job order,
+    // whatever the number of threads.
+    ExactSearchOptions single = options;
+    single.Threads = 1;
+    const PathWitness alone = RunExactSearch(single).Best;
+    QCOMPARE(BoardText(result.Best.Board, n), BoardText(alone.Board, n));
+    QCOMPARE(std::tie(result.Best.InitX, result.Best.InitY, result.Best.InitO),
+             std::tie(alone.InitX, alone.InitY, alone.InitO));
     // The witness starts on the top row heading down. A file may also put the
     // car on the ring above it, facing right: on the ring's purple it turns
     // down, drives onto the start cell and goes on as before, one move more.
