@@ -251,8 +251,7 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
                         break;
                     }
                     searcher.ResetBest();
-                    const bool jobDone =
-                        searcher.RunJob(jobs[i], options.Stop, options.RunsPerJob);
+                    const bool jobDone = searcher.RunJob(jobs[i], options.Stop, options.RunsPerJob);
                     const bool cutShort = searcher.TakeCutShort();
                     result.CutShort = result.CutShort || cutShort;
                     if (!jobDone && !cutShort) {
