@@ -38,11 +38,10 @@ class Searcher {
         : m_n(n), m_width(n + 2), m_size(m_width * (m_width + 2)),
           m_boards(static_cast<std::size_t>(m_size) * static_cast<std::size_t>(n * n + 2)),
           m_colours(static_cast<std::size_t>(m_size), 0) {
-        uint8_t* board = m_boards.data();
-        std::memset(board, Outside, static_cast<std::size_t>(m_size));
+        m_initial.assign(static_cast<std::size_t>(m_size), Outside);
         for (int32_t y = 1; y <= n; ++y) {
             for (int32_t x = 1; x <= n; ++x) {
-                board[IndexOf(x, y)] = Unknown;
+                m_initial[static_cast<std::size_t>(IndexOf(x, y))] = Unknown;
             }
         }
     }
@@ -81,7 +80,12 @@ class Searcher {
 
     // The car stands on (entry, 1), having come in from above: heading down,
     // and a right turn from down points left.
-    void Start(int32_t entry) { Explore(0, IndexOf(entry, 1), m_width, -1, 0, 0); }
+    // Branches reuse their level's board for their last colour, so level 0
+    // is set afresh for every start.
+    void Start(int32_t entry) {
+        std::memcpy(m_boards.data(), m_initial.data(), m_initial.size());
+        Explore(0, IndexOf(entry, 1), m_width, -1, 0, 0);
+    }
 
     void Explore(int32_t level, int32_t cell, int32_t heading, int32_t right, int32_t moves,
                  int32_t depth) {
@@ -114,19 +118,24 @@ class Searcher {
             m_collect->push_back(m_job);
             return;
         }
+        bool tryColour[2] = {true, true};
+        for (uint8_t colour = 0; colour <= 1; ++colour) {
+            if (m_collect == nullptr && depth < m_job.Depth &&
+                colour != ((m_job.Choices >> depth) & 1)) {
+                tryColour[colour] = false;
+            }
+        }
+        // Red first at the middle entry's first cell is the mirror image of
+        // purple there: same lengths.
+        if (depth == 0 && m_job.Entry == MiddleEntry(m_n)) {
+            tryColour[1] = false;
+        }
         uint8_t* board = m_boards.data() + static_cast<std::size_t>(level) * m_size;
-        uint8_t* below = board + m_size;
         for (uint8_t colour = 0; colour <= 1; ++colour) {
             if (m_stopped) {
                 return;
             }
-            if (m_collect == nullptr && depth < m_job.Depth &&
-                colour != ((m_job.Choices >> depth) & 1)) {
-                continue;
-            }
-            // Red first at the middle entry's first cell is the mirror image of
-            // purple there: same lengths.
-            if (depth == 0 && colour == 1 && m_job.Entry == MiddleEntry(m_n)) {
+            if (!tryColour[colour]) {
                 continue;
             }
             if (m_collect != nullptr) {
@@ -134,10 +143,19 @@ class Searcher {
                 m_job.Choices =
                     (m_job.Choices & ~(uint64_t{1} << depth)) | (uint64_t{colour} << depth);
             }
-            std::memcpy(below, board, static_cast<std::size_t>(m_size));
-            below[cell] = colour;
             m_colours[static_cast<std::size_t>(cell)] = colour;
-            Explore(level + 1, cell, heading, right, moves, depth + 1);
+            // The last colour tried goes on with this level's board, which is
+            // not needed afterwards; only a first one needs a copy.
+            const bool last = colour == 1 || !tryColour[1];
+            if (last) {
+                board[cell] = colour;
+                Explore(level, cell, heading, right, moves, depth + 1);
+            } else {
+                uint8_t* below = board + m_size;
+                std::memcpy(below, board, static_cast<std::size_t>(m_size));
+                below[cell] = colour;
+                Explore(level + 1, cell, heading, right, moves, depth + 1);
+            }
         }
     }
 
@@ -178,6 +196,7 @@ class Searcher {
     int32_t m_n;
     int32_t m_width;
     int32_t m_size;
+    std::vector<uint8_t> m_initial; // every board cell unknown
     std::vector<uint8_t> m_boards;  // one board per level of the tree
     std::vector<uint8_t> m_colours; // colour chosen at each cell's first read
     std::vector<Job>* m_collect = nullptr;
