@@ -1,8 +1,383 @@
 #include "cli/commands.h"
 
+#include "path/exactsearch.h"
+#include "path/heuristicsearch.h"
+#include "path/startdata.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const Help =
+    "Gebruik: telmaris search --size N [--exact] [--seconds S] [--threads T]\n"
+    "                         [--seed X] [--out BESTAND] [--shard K/M]\n"
+    "\n"
+    "Zoekt voor Kronkelrit naar de langste rit op een bord van N x N: over alle\n"
+    "startborden, startposities op het bord en startrichtingen, het grootste\n"
+    "aantal stappen voordat de auto van het bord rijdt. Het resultaat is een\n"
+    "bestand met startgegevens dat het programma met 'Ophalen' inleest.\n"
+    "\n"
+    "Zonder --exact zoekt het programma S seconden naar een zo lang mogelijke rit\n"
+    "en meldt elke verbetering als 'lengte L na T s'; het beste bestand tot nu toe\n"
+    "staat steeds compleet in BESTAND, ook na Ctrl-C.\n"
+    "\n"
+    "Met --exact bewijst het programma het maximum (haalbaar tot N = 7, N = 8 in\n"
+    "delen op een cluster) en eindigt met de regel 'maximum L BESTAND'.\n"
+    "\n"
+    "Een bestand mag de auto ook op de rand net buiten het bord zetten; van daar\n"
+    "kan de rit precies een stap langer zijn dan dit maximum, niet langer.\n"
+    "\n"
+    "Opties:\n"
+    "  --size N        de afmeting van het bord, 4 tot en met 25 (verplicht)\n"
+    "  --exact         bewijs het maximum in plaats van te zoeken\n"
+    "  --seconds S     zoektijd in seconden (standaard 60; bij --exact: geen grens,\n"
+    "                  met S stopt het exacte zoeken onvolledig na S seconden)\n"
+    "  --threads T     aantal threads (standaard: het aantal processorkernen)\n"
+    "  --seed X        begingetal voor het toeval, om een zoektocht te herhalen\n"
+    "  --out BESTAND   bestand voor de beste rit (standaard T2012autoN.txt, bij\n"
+    "                  --shard T2012autoN-deelK-van-M.txt)\n"
+    "  --shard K/M     voer deel K van M gescheiden delen van --exact uit; het\n"
+    "                  maximum over alle delen is het antwoord\n"
+    "  -h, --help      toon deze hulp\n"
+    "\n"
+    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), 2 fout in\n"
+    "de opdracht.\n";
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnStopSignal(int) {
+    g_stop.store(true);
+}
+
+struct UsageError {
+    std::string message;
+};
+
+int ReportUsageError(const QString& command, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n'%s --help' geeft de opties.\n", qPrintable(command),
+                 message.c_str(), qPrintable(command));
+    return 2;
+}
+
+// A whole number within [low, high], or a Dutch complaint naming the option.
+bool ParseWhole(const QString& text, const char* option, long long low, long long high,
+                long long& value, std::string& error) {
+    bool ok = false;
+    value = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        error = std::string("bij ") + option + " hoort een geheel getal, niet '" +
+                text.toStdString() + "'.";
+        return false;
+    }
+    if (value < low || value > high) {
+        error = std::string(option) + " moet tussen " + std::to_string(low) + " en " +
+                std::to_string(high) + " liggen, niet " + std::to_string(value) + ".";
+        return false;
+    }
+    return true;
+}
+
+// The reason a file could not be written, in Dutch.
+QString DescribeFileError(const QSaveFile& file) {
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("het bestand kan daar niet worden aangemaakt (bestaat de map, en "
+                              "mag je erin schrijven?)");
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+        return QStringLiteral("schrijven mislukt (is de schijf vol?)");
+    case QFileDevice::RenameError:
+        return QStringLiteral("het nieuwe bestand kan het oude niet vervangen");
+    default:
+        return QStringLiteral("onbekende fout (%1)").arg(file.errorString());
+    }
+}
+
+// Writes the witness as the program saves a start-data file, with the run's
+// length as the claimed length. QSaveFile writes a temporary file beside the
+// target and renames it, so the file on disk is always complete.
+bool WriteWitness(const QString& path, const PathWitness& w, QString& error) {
+    QSaveFile file(path);
+    const std::string text =
+        StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        error = DescribeFileError(file);
+        return false;
+    }
+    return true;
+}
+
+// Whether a file can be written there: a temporary file is made and removed.
+bool CanWrite(const QString& path, QString& error) {
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("dit is een map");
+        return false;
+    }
+    // The rename would replace a read-only file all the same; respect it.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
+        error = QStringLiteral("het bestand is alleen-lezen");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = DescribeFileError(file);
+        return false;
+    }
+    file.cancelWriting();
+    return true;
+}
+
+struct SearchSettings {
+    int32_t N = 0;
+    bool exact = false;
+    double seconds = 60;
+    bool secondsGiven = false;
+    int32_t threads = 1;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    int32_t shard = 1;
+    int32_t shardCount = 1;
+    bool shardGiven = false;
+    QString out;
+};
+
+int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
+    ExactSearchOptions options;
+    options.N = s.N;
+    options.Shard = s.shard;
+    options.ShardCount = s.shardCount;
+    options.Threads = s.threads;
+    options.Stop = &g_stop;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::jthread timer;
+    if (s.secondsGiven) {
+        timer = std::jthread([&](std::stop_token token) {
+            while (!token.stop_requested() && elapsed() < s.seconds) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!token.stop_requested()) {
+                g_stop.store(true);
+            }
+        });
+    }
+    if (terminal) {
+        options.Progress = [&](uint64_t done, uint64_t total) {
+            const double seconds = elapsed();
+            const double fraction = total > 0 ? double(done) / double(total) : 1.0;
+            std::fprintf(stderr, "\r%llu van %llu taken klaar (%.1f%%), %.0f s",
+                         (unsigned long long)done, (unsigned long long)total, 100.0 * fraction,
+                         seconds);
+            if (fraction > 0.01) {
+                std::fprintf(stderr, ", nog ongeveer %.0f s", seconds / fraction - seconds);
+            }
+            std::fprintf(stderr, "   ");
+            std::fflush(stderr);
+        };
+    }
+    const ExactSearchResult result = RunExactSearch(options);
+    if (timer.joinable()) {
+        timer.request_stop();
+        timer.join();
+    }
+    if (terminal) {
+        std::fprintf(stderr, "\r%llu ritten bekeken in %.1f s%40s\n",
+                     (unsigned long long)result.Runs, elapsed(), "");
+    }
+    if (result.Best.Length < 0) {
+        // A part without jobs: nothing to write, and nothing that wins a merge.
+        std::printf("%s -1 -\n", result.Complete ? "leeg" : "onvolledig");
+        return result.Complete ? 0 : 1;
+    }
+    QString error;
+    if (!WriteWitness(s.out, result.Best, error)) {
+        std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
+                     qPrintable(s.out), qPrintable(error));
+        return 2;
+    }
+    std::printf("%s %d %s\n", result.Complete ? "maximum" : "onvolledig", result.Best.Length,
+                qPrintable(s.out));
+    if (!result.Complete) {
+        std::fprintf(stderr,
+                     "%s: onderbroken; %d is de langste rit tot nu toe, geen bewezen maximum.\n",
+                     qPrintable(command), result.Best.Length);
+        return 1;
+    }
+    return 0;
+}
+
+int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal) {
+    HeuristicOptions options;
+    options.N = s.N;
+    options.Threads = s.threads;
+    options.Seed = s.seed;
+    options.Seconds = s.seconds;
+    options.Stop = &g_stop;
+    bool writeFailed = false;
+    options.Improved = [&](const PathWitness& w, double seconds) {
+        QString error;
+        if (!WriteWitness(s.out, w, error) && !writeFailed) {
+            writeFailed = true;
+            std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
+                         qPrintable(s.out), qPrintable(error));
+            g_stop.store(true);
+        }
+        std::printf("lengte %d na %.2f s\n", w.Length, seconds);
+        std::fflush(stdout);
+    };
+    if (terminal) {
+        std::fprintf(stderr, "zoeken op %d x %d, %d threads, %.0f s, begingetal %llu\n", s.N, s.N,
+                     s.threads, s.seconds, (unsigned long long)s.seed);
+    }
+    const HeuristicResult result = RunHeuristicSearch(options);
+    if (writeFailed) {
+        return 2;
+    }
+    std::printf("beste %d %s\n", result.Best.Length, qPrintable(s.out));
+    if (terminal) {
+        std::fprintf(stderr, "%llu ritten gereden%s\n", (unsigned long long)result.Runs,
+                     result.Proven ? "; dit is het maximum (alles doorzocht)" : "");
+    }
+    return 0;
+}
+
+} // namespace
 
 int RunSearchCommand(const QStringList& arguments) {
-    std::fprintf(stderr, "%s: nog niet beschikbaar.\n", qPrintable(arguments.at(0)));
-    return 2;
+    const QString command = arguments.at(0);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption size("size", QString(), "N");
+    const QCommandLineOption exact("exact");
+    const QCommandLineOption seconds("seconds", QString(), "S");
+    const QCommandLineOption threads("threads", QString(), "T");
+    const QCommandLineOption seed("seed", QString(), "X");
+    const QCommandLineOption out("out", QString(), "BESTAND");
+    const QCommandLineOption shard("shard", QString(), "K/M");
+    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard});
+
+    if (!parser.parse(arguments)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().first();
+            return ReportUsageError(
+                command, "onbekende optie '" +
+                             QString(name.size() == 1 ? "-" : "--").append(name).toStdString() +
+                             "'.");
+        }
+        // The only other error the parser knows: an option at the end that
+        // needs a value.
+        return ReportUsageError(command,
+                                "bij " + arguments.last().toStdString() + " ontbreekt de waarde.");
+    }
+    if (parser.isSet(help)) {
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return ReportUsageError(command, "onverwacht argument '" +
+                                             parser.positionalArguments().first().toStdString() +
+                                             "'.");
+    }
+
+    SearchSettings s;
+    std::string error;
+    long long value = 0;
+    if (!parser.isSet(size)) {
+        return ReportUsageError(command, "geef de afmeting van het bord met --size N (4 tot en "
+                                         "met 25).");
+    }
+    if (!ParseWhole(parser.value(size), "--size", 4, LargeSize, value, error)) {
+        return ReportUsageError(command, error);
+    }
+    s.N = int32_t(value);
+    s.exact = parser.isSet(exact);
+    if (parser.isSet(seconds)) {
+        bool ok = false;
+        s.seconds = parser.value(seconds).trimmed().toDouble(&ok);
+        if (!ok || !(s.seconds > 0) || s.seconds > 1e9) {
+            return ReportUsageError(command, "bij --seconds hoort een positief aantal seconden, "
+                                             "niet '" +
+                                                 parser.value(seconds).toStdString() + "'.");
+        }
+        s.secondsGiven = true;
+    }
+    s.threads = int32_t(std::max(1u, std::thread::hardware_concurrency()));
+    if (parser.isSet(threads)) {
+        if (!ParseWhole(parser.value(threads), "--threads", 1, 256, value, error)) {
+            return ReportUsageError(command, error);
+        }
+        s.threads = int32_t(value);
+    }
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        s.seed = parser.value(seed).trimmed().toULongLong(&ok);
+        if (!ok) {
+            return ReportUsageError(command, "bij --seed hoort een geheel getal van 0 of meer, "
+                                             "niet '" +
+                                                 parser.value(seed).toStdString() + "'.");
+        }
+    } else {
+        s.seed = std::random_device{}();
+    }
+    if (parser.isSet(shard)) {
+        if (!s.exact) {
+            return ReportUsageError(command, "--shard verdeelt alleen het exacte zoeken; "
+                                             "gebruik het samen met --exact.");
+        }
+        const QStringList parts = parser.value(shard).split('/');
+        bool okK = false;
+        bool okM = false;
+        const long long k = parts.size() == 2 ? parts[0].toLongLong(&okK) : 0;
+        const long long m = parts.size() == 2 ? parts[1].toLongLong(&okM) : 0;
+        if (!okK || !okM || m < 1 || m > 1000000000 || k < 1 || k > m) {
+            return ReportUsageError(command, "--shard verwacht K/M met 1 <= K <= M, zoals 3/100, "
+                                             "niet '" +
+                                                 parser.value(shard).toStdString() + "'.");
+        }
+        s.shard = int32_t(k);
+        s.shardCount = int32_t(m);
+    }
+    if (parser.isSet(out)) {
+        s.out = parser.value(out);
+        if (s.out.isEmpty()) {
+            return ReportUsageError(command, "bij --out hoort een bestandsnaam.");
+        }
+    } else if (parser.isSet(shard)) {
+        s.out =
+            QStringLiteral("T2012auto%1-deel%2-van-%3.txt").arg(s.N).arg(s.shard).arg(s.shardCount);
+    } else {
+        s.out = QStringLiteral("T2012auto%1.txt").arg(s.N);
+    }
+    QString writeError;
+    if (!CanWrite(s.out, writeError)) {
+        return ReportUsageError(command, "kan '" + s.out.toStdString() +
+                                             "' niet schrijven: " + writeError.toStdString());
+    }
+
+    g_stop.store(false);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    const int status =
+        s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return status;
 }

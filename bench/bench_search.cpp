@@ -1,0 +1,189 @@
+// Steps per second of the search's fast step, of the window's PathStep and of
+// a plain branchless C-style loop, over the same random boards in one run, and
+// the ratio fast / plain.
+#include "app/state.h"
+#include "path/faststep.h"
+#include "path/pathstep.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Start {
+    int n;
+    int x;
+    int y;
+    int o;
+};
+
+// Boards of every side, some mostly purple, some mostly red, starts on the
+// board. Every variant runs each board from its start again and again on the
+// board the previous run left, so they all see the same sequence of boards
+// (they agree move by move) and no copying is timed.
+struct Boards {
+    std::vector<Start> starts;
+    std::vector<TLLArray> boards;
+    Boards() {
+        std::mt19937 rng(2012);
+        for (int i = 0; i < 256; ++i) {
+            const int n = 4 + int(rng() % unsigned(LargeSize - 3));
+            const int redPercent = int(rng() % 101);
+            TLLArray b{};
+            for (int x = 1; x <= n; ++x)
+                for (int y = 1; y <= n; ++y)
+                    b[x][y] = int(rng() % 100) < redPercent ? 1 : 0;
+            boards.push_back(b);
+            starts.push_back(Start{n, 1 + int(rng() % unsigned(n)), 1 + int(rng() % unsigned(n)),
+                                   1 + int(rng() % 4)});
+        }
+    }
+};
+
+const Boards& TheBoards() {
+    static const Boards boards;
+    return boards;
+}
+
+template <bool Branchless> void RunFastBoards(benchmark::State& state) {
+    const Boards& all = TheBoards();
+    std::vector<FastBoard> boards;
+    for (std::size_t i = 0; i < all.boards.size(); ++i) {
+        boards.emplace_back(all.starts[i].n);
+        boards.back().Load(all.boards[i]);
+    }
+    long long steps = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            const Start& s = all.starts[i];
+            steps += (Branchless ? boards[i].Run(s.x, s.y, s.o)
+                                 : boards[i].RunWithBranches(s.x, s.y, s.o)) +
+                     1;
+        }
+    }
+    benchmark::DoNotOptimize(steps);
+    state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+
+void FastStep(benchmark::State& state) {
+    RunFastBoards<true>(state);
+}
+
+// For comparison: the form the local search uses, which pays for its branch
+// on boards like these.
+void FastStepWithBranches(benchmark::State& state) {
+    RunFastBoards<false>(state);
+}
+
+void WindowPathStep(benchmark::State& state) {
+    const Boards& all = TheBoards();
+    std::vector<std::unique_ptr<ProgramState>> states;
+    for (std::size_t i = 0; i < all.boards.size(); ++i) {
+        auto s = std::make_unique<ProgramState>();
+        SetStartValues(*s);
+        s->GameNSize = all.starts[i].n;
+        s->PixellArray = all.boards[i];
+        states.push_back(std::move(s));
+    }
+    long long steps = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            ProgramState& s = *states[i];
+            const Start& st = all.starts[i];
+            s.NewX = st.x;
+            s.NewY = st.y;
+            s.NewO = st.o;
+            s.PC = 0;
+            s.GameStatus = G23;
+            while (PathStep(s) == StepResult::Moved) {
+            }
+            steps += s.PC + 1;
+        }
+    }
+    benchmark::DoNotOptimize(steps);
+    state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+
+// What one would write in plain C: a 2-D array, a turn by arithmetic on the
+// direction, a table of moves and a bounds test.
+int PlainRun(int (*cells)[LargeSize + 2], int n, int x, int y, int d) {
+    static const int dx[4] = {-1, 0, 1, 0};
+    static const int dy[4] = {0, -1, 0, 1};
+    int moves = 0;
+    for (;;) {
+        const int v = cells[x][y];
+        const int nd = (d + 1 + 2 * v) & 3;
+        const int nx = x + dx[nd];
+        const int ny = y + dy[nd];
+        if ((unsigned(nx - 1) >= unsigned(n)) | (unsigned(ny - 1) >= unsigned(n)))
+            return moves;
+        cells[x][y] = v ^ 1;
+        x = nx;
+        y = ny;
+        d = nd;
+        ++moves;
+    }
+}
+
+void PlainLoop(benchmark::State& state) {
+    const Boards& all = TheBoards();
+    std::vector<TLLArray> boards = all.boards;
+    long long steps = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            const Start& s = all.starts[i];
+            // Directions 0..3 are left, up, right, down: the program's 1..4 less one.
+            steps += PlainRun(reinterpret_cast<int(*)[LargeSize + 2]>(boards[i].data()), s.n, s.x,
+                              s.y, s.o - 1) +
+                     1;
+        }
+    }
+    benchmark::DoNotOptimize(steps);
+    state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+
+// Keeps the steps per second of every benchmark for the ratio at the end.
+class RateReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> rates;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("steps");
+            if (it != run.counters.end())
+                rates[run.benchmark_name()] = it->second.value;
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(FastStep)->MinTime(1.0);
+BENCHMARK(FastStepWithBranches)->MinTime(1.0);
+BENCHMARK(WindowPathStep)->MinTime(1.0);
+BENCHMARK(PlainLoop)->MinTime(1.0);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double fast = reporter.rates["FastStep/min_time:1.000"];
+    const double window = reporter.rates["WindowPathStep/min_time:1.000"];
+    const double plain = reporter.rates["PlainLoop/min_time:1.000"];
+    const double branching = reporter.rates["FastStepWithBranches/min_time:1.000"];
+    if (fast > 0 && plain > 0) {
+        std::printf("\nmillion steps per second: fast %.1f (with branches %.1f), PathStep %.1f, "
+                    "plain loop %.1f\n",
+                    fast / 1e6, branching / 1e6, window / 1e6, plain / 1e6);
+        std::printf("ratio fast / plain: %.2f (PathStep / plain: %.2f)\n", fast / plain,
+                    window / plain);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

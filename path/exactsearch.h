@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/state.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A start that gives a path length: what a start-data file holds. The board
+// covers 1..N (0 or 1), the start cell lies on the board.
+struct PathWitness {
+    int32_t N = 4;
+    TLLArray Board{};
+    int32_t InitX = 1;
+    int32_t InitY = 1;
+    int32_t InitO = 4;
+    int32_t Length = -1; // moves before the car leaves; -1 for no witness
+};
+
+// The exact search for the longest run on an N x N board over every start
+// board, start cell on the board and direction.
+//
+// Why it is small enough: the step can be run backwards, and the backward run
+// follows the same rule, so the reverse of a longest run enters from outside
+// the board; a run that enters through a border cell c heading inwards makes
+// one move more than the run started on c with that heading. So only starts on
+// the border cells facing inwards count, and by the square's symmetries (a
+// mirror image with purple and red exchanged runs the same) only those on the
+// top row's left half. The car reads a cell's colour only when it first drives
+// onto it, so the search picks that colour there and tries both: the tree of
+// choices has one leaf per distinct run.
+//
+// The tree is cut at a fixed depth into jobs, numbered in a fixed order that
+// depends on N only. Part K of M takes the jobs whose number leaves K - 1 when
+// divided by M; threads share a part's jobs. The maximum over the parts is the
+// maximum, and every part's witness is a run of the length it reports.
+
+struct ExactSearchOptions {
+    int32_t N = 4;          // 4..25; beyond 8 the search does not end in practice
+    int32_t Shard = 1;      // 1..ShardCount
+    int32_t ShardCount = 1; // >= 1
+    int32_t Threads = 1;    // >= 1
+    // Set from elsewhere (a signal) to end the search early.
+    const std::atomic<bool>* Stop = nullptr;
+    // Called on the calling thread about once a second: jobs done, jobs in
+    // this part.
+    std::function<void(uint64_t, uint64_t)> Progress;
+    // 0: the part's jobs in their fixed order. Otherwise in an order shuffled
+    // with this seed, so that a search stopped early has sampled the whole
+    // tree instead of its first corner.
+    uint64_t Shuffle = 0;
+    // Called, never two at once, when a job ends with a run longer than any
+    // before in this search.
+    std::function<void(const PathWitness&)> Improved;
+    // 0: every job to its end. Otherwise a job is left after this many runs,
+    // and the search, no longer complete, samples more jobs in its time.
+    uint64_t RunsPerJob = 0;
+};
+
+struct ExactSearchResult {
+    bool Complete = false; // false when stopped before every job was done
+    PathWitness Best;      // the longest run of this part, its first in job order
+    uint64_t Jobs = 0;     // jobs in this part
+    uint64_t Runs = 0;     // distinct runs examined (leaves of the tree)
+};
+
+ExactSearchResult RunExactSearch(const ExactSearchOptions& options);
+
+// Number of jobs in the whole search for side n (every part together).
+uint64_t ExactSearchJobCount(int32_t n);
