@@ -68,6 +68,7 @@ class TestSearchCommand : public QObject {
     void usageErrors_data();
     void usageErrors();
     void helpIsDutch();
+    void exactRunWritesItsWitness_data();
     void exactRunWritesItsWitness();
     void smallSidesEndWithTheMaximum();
     void partsMergeWithOneCommand();
@@ -134,17 +135,36 @@ void TestSearchCommand::smallSidesEndWithTheMaximum() {
     QCOMPARE(RunFile(path), 84);
 }
 
+void TestSearchCommand::exactRunWritesItsWitness_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("maximum");
+    QTest::addRow("4 x 4") << 4 << 45;
+    QTest::addRow("5 x 5") << 5 << 84;
+}
+
+// The witness is a file that the program's reader takes, whose run has the
+// proven length, and that `telmaris check` judges as a correct claim.
 void TestSearchCommand::exactRunWritesItsWitness() {
+    QFETCH(int, size);
+    QFETCH(int, maximum);
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.txt");
-    const Outcome o = RunTelmaris({"search", "--size", "4", "--exact", "--out", path});
+    const Outcome o =
+        RunTelmaris({"search", "--size", QString::number(size), "--exact", "--out", path});
     QCOMPARE(o.status, 0);
-    QCOMPARE(o.out, "maximum 45 " + path + "\n");
+    QCOMPARE(o.out, QStringLiteral("maximum %1 ").arg(maximum) + path + "\n");
     int claimed = -1;
-    QCOMPARE(RunFile(path, &claimed), 45);
-    QCOMPARE(claimed, 45);
+    QCOMPARE(RunFile(path, &claimed), maximum);
+    QCOMPARE(claimed, maximum);
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"lang.txt"});
+
+    const Outcome check = RunTelmaris({"check", "--csv", path});
+    QCOMPARE(check.status, 0);
+    const QStringList row = check.out.split("\r\n").value(1).split(',');
+    QCOMPARE(row.value(1), QString::number(size));
+    QCOMPARE(row.value(row.size() - 2), QString::number(maximum));
+    QCOMPARE(row.value(row.size() - 1), QStringLiteral("ok"));
 }
 
 // The README merges the parts' output lines with one sort; check that it picks
@@ -160,7 +180,7 @@ void TestSearchCommand::partsMergeWithOneCommand() {
         lines += o.out;
     }
     QProcess sort;
-    sort.start("sh", {"-c", "sort -k2 -n | tail -1"});
+    sort.start("sh", {"-c", "sort -k2,2n | tail -1"});
     sort.write(lines.toUtf8());
     sort.closeWriteChannel();
     QVERIFY(sort.waitForFinished());
