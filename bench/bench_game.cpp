@@ -17,24 +17,6 @@
 
 namespace {
 
-TRAutoGame RandomSetUp(std::mt19937& random) {
-    TRAutoGame g;
-    for (int x = 1; x <= 4; ++x)
-        for (int y = 1; y <= 4; ++y)
-            g.Pixel4Array(x, y) = static_cast<int32_t>(random() % 2);
-    const int a = static_cast<int>(random() % 16);
-    int b = static_cast<int>(random() % 15);
-    if (b >= a)
-        ++b;
-    g.AutoAX = a % 4 + 1;
-    g.AutoAY = a / 4 + 1;
-    g.AutoAO = static_cast<int32_t>(random() % 4 + 1);
-    g.AutoBX = b % 4 + 1;
-    g.AutoBY = b / 4 + 1;
-    g.AutoBO = static_cast<int32_t>(random() % 4 + 1);
-    return g;
-}
-
 double Quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
@@ -112,7 +94,7 @@ int main() {
     std::mt19937 random(2012);
     std::vector<TRAutoGame> setUps;
     for (int i = 0; i < SetUps; ++i)
-        setUps.push_back(RandomSetUp(random));
+        setUps.push_back(MakeRandomSetup(random));
 
     // Each set-up on its own: the table is emptied before each (not timed), so
     // nothing found for an earlier set-up helps.

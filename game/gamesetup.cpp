@@ -182,3 +182,21 @@ std::string GameSetupText(const TRAutoGame& g) {
     };
     return s + " " + car(g.AutoAX, g.AutoAY, g.AutoAO) + " " + car(g.AutoBX, g.AutoBY, g.AutoBO);
 }
+
+TRAutoGame MakeRandomSetup(std::mt19937& random) {
+    TRAutoGame g;
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 4; ++y)
+            g.Pixel4Array(x, y) = static_cast<int32_t>(random() % 2);
+    const int a = static_cast<int>(random() % 16);
+    int b = static_cast<int>(random() % 15);
+    if (b >= a)
+        ++b;
+    g.AutoAX = a % 4 + 1;
+    g.AutoAY = a / 4 + 1;
+    g.AutoAO = static_cast<int32_t>(random() % 4 + 1);
+    g.AutoBX = b % 4 + 1;
+    g.AutoBY = b / 4 + 1;
+    g.AutoBO = static_cast<int32_t>(random() % 4 + 1);
+    return g;
+}

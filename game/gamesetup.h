@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,7 @@ GameSetupResult ParseGameSetup(std::string_view text);
 
 // The set-up of a snapshot in the same form (its marks are not written).
 std::string GameSetupText(const TRAutoGame& g);
+
+// A random set-up as the benchmarks and tests draw them: every cell green or
+// blue at random, both cars on distinct random cells with random directions.
+TRAutoGame MakeRandomSetup(std::mt19937& random);

@@ -16,24 +16,6 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-TRAutoGame RandomSetUp(std::mt19937& random) {
-    TRAutoGame g;
-    for (int x = 1; x <= 4; ++x)
-        for (int y = 1; y <= 4; ++y)
-            g.Pixel4Array(x, y) = static_cast<int32_t>(random() % 2);
-    const int a = static_cast<int>(random() % 16);
-    int b = static_cast<int>(random() % 15);
-    if (b >= a)
-        ++b;
-    g.AutoAX = a % 4 + 1;
-    g.AutoAY = a / 4 + 1;
-    g.AutoAO = static_cast<int32_t>(random() % 4 + 1);
-    g.AutoBX = b % 4 + 1;
-    g.AutoBY = b / 4 + 1;
-    g.AutoBO = static_cast<int32_t>(random() % 4 + 1);
-    return g;
-}
-
 } // namespace
 
 class TestAllSetUps : public QObject {
@@ -69,7 +51,7 @@ void TestAllSetUps::symmetriesKeepEveryValue() {
     std::mt19937 random(31);
     GameSolver solver(4);
     for (int i = 0; i < 40; ++i) {
-        const TRAutoGame g = RandomSetUp(random);
+        const TRAutoGame g = MakeRandomSetup(random);
         const GameAnalysis a = solver.Analyse(g, Player::Red, 0);
         for (int s = 1; s < 8; ++s) {
             const TRAutoGame image = SymmetricSetUp(g, s);

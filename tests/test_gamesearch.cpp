@@ -1,6 +1,7 @@
 #include "app/state.h"
 #include "game/gamerule.h"
 #include "game/gamesearch.h"
+#include "game/gamesetup.h"
 
 #include <QTest>
 
@@ -91,20 +92,7 @@ TRAutoGame YellowTrapped() {
 // that do not lose.
 TRAutoGame RandomPosition(std::mt19937& random, Player& toMove) {
     for (;;) {
-        TRAutoGame g;
-        for (int x = 1; x <= 4; ++x)
-            for (int y = 1; y <= 4; ++y)
-                g.Pixel4Array(x, y) = static_cast<int32_t>(random() % 2);
-        const int a = static_cast<int>(random() % 16);
-        int b = static_cast<int>(random() % 15);
-        if (b >= a)
-            ++b;
-        g.AutoAX = a % 4 + 1;
-        g.AutoAY = a / 4 + 1;
-        g.AutoAO = static_cast<int32_t>(random() % 4 + 1);
-        g.AutoBX = b % 4 + 1;
-        g.AutoBY = b / 4 + 1;
-        g.AutoBO = static_cast<int32_t>(random() % 4 + 1);
+        TRAutoGame g = MakeRandomSetup(random);
         toMove = Player::Red;
         const int moves = static_cast<int>(random() % 12);
         bool alive = true;

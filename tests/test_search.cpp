@@ -1,4 +1,5 @@
 #include "app/state.h"
+#include "path/entrycheck.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
 #include "path/pathstep.h"
@@ -27,23 +28,13 @@ QString BoardText(const TLLArray& board, int n) {
 // reader, and runs it as a fresh window would after loading: a board with a
 // purple ring, the car on its start cell. Returns the moves, or -1 when the
 // reader refuses the file.
+// The witness as a start-data file, judged as the jury's check judges an entry:
+// read as "Ophalen" reads it and run as a fresh window runs it. -1 if refused.
 int RunWitnessFile(const PathWitness& w) {
     const std::string text =
         StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
-    const StartDataReadResult read = ReadStartData(text);
-    if (!read.ok)
-        return -1;
-    auto s = std::make_unique<ProgramState>();
-    SetStartValues(*s);
-    s->GameNSize = read.data.N;
-    s->PixellArray = read.data.Board;
-    s->NewX = read.data.InitX;
-    s->NewY = read.data.InitY;
-    s->NewO = read.data.InitO;
-    s->GameStatus = G23;
-    while (PathStep(*s) == StepResult::Moved) {
-    }
-    return s->PC;
+    const EntryCheck check = EntryChecker().Check(text);
+    return check.verdict == Verdict::Refused ? -1 : static_cast<int>(check.length);
 }
 
 } // namespace

@@ -1,13 +1,10 @@
-#include "app/state.h"
-#include "path/pathstep.h"
-#include "path/startdata.h"
+#include "path/entrycheck.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -32,32 +29,19 @@ Outcome RunTelmaris(const QStringList& arguments, int timeoutMs = 30000) {
     return o;
 }
 
-// Reads a start-data file with the program's reader and runs it as a fresh
-// window would after loading; -1 when the reader refuses it.
+// Judges a start-data file as the jury's check does: read as "Ophalen" reads it
+// and run as a fresh window runs it. The length, or -1 when it is refused.
 int RunFile(const QString& path, int* claimed = nullptr) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();
-    const StartDataReadResult read = ReadStartData(std::string_view(bytes.data(), bytes.size()));
-    if (!read.ok)
+    const EntryCheck check = EntryChecker().Check(std::string_view(bytes.data(), bytes.size()));
+    if (check.verdict == Verdict::Refused)
         return -1;
-    if (claimed != nullptr) {
-        const std::vector<std::string> lines =
-            SplitLines(std::string_view(bytes.data(), bytes.size()));
-        *claimed = std::stoi(lines.at(static_cast<std::size_t>(read.data.N) + 3));
-    }
-    auto s = std::make_unique<ProgramState>();
-    SetStartValues(*s);
-    s->GameNSize = read.data.N;
-    s->PixellArray = read.data.Board;
-    s->NewX = read.data.InitX;
-    s->NewY = read.data.InitY;
-    s->NewO = read.data.InitO;
-    s->GameStatus = G23;
-    while (PathStep(*s) == StepResult::Moved) {
-    }
-    return s->PC;
+    if (claimed != nullptr)
+        *claimed = static_cast<int>(check.claim.value_or(-1));
+    return static_cast<int>(check.length);
 }
 
 } // namespace
