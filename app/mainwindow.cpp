@@ -148,6 +148,18 @@ class WindowCanvas : public ImageCanvas {
     QRect m_dirty;
 };
 
+// Draws nothing: the start-up restores both puzzles on their hidden screens,
+// and the main menu then covers the whole board before it is first shown.
+class HiddenCanvas : public BoardCanvas {
+  public:
+    void SetPenColor(TColor) override {}
+    void SetBrushColor(TColor) override {}
+    void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+    void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void Draw(int32_t, int32_t, PictureRef) override {}
+    void TextOut(int32_t, int32_t, const std::string&) override {}
+};
+
 class LabelLines : public StatusLines {
   public:
     explicit LabelLines(QLabel* tekst, QLabel* tekst1) : m_tekst(tekst), m_tekst1(tekst1) {}
@@ -259,7 +271,7 @@ TF_Telm2012::~TF_Telm2012() = default;
 
 void TF_Telm2012::createControls() {
     setFixedSize(708, 626);
-    // Created in this order so that the text panels lie above the board.
+    // The board first, so that the texts made over it later lie above it.
     PaintBox = new PaintBoxWidget(this, m_pictures->devicePixelRatio());
     PaintBox->move(0, 0);
     PaintBox->setAccessibleName(QStringLiteral("Speelbord"));
@@ -499,6 +511,7 @@ void TF_Telm2012::FormCreate() {
     s.GameNSize = SpinEdit->value();
     s.CelNSize = DisplaySize / s.GameNSize;
     s.GameStatus = G20;
+    m_startUpRestores = true;
     B_Opnieuw_PClick();
     s.Game4Size = 4;
     s.OldGameStatus = 0;
@@ -509,6 +522,7 @@ void TF_Telm2012::FormCreate() {
     m_random.seed(
         static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
     s.Mode = 2;
+    m_startUpRestores = false;
     s.GameStatus = G00;
     MainMenu();
     // What the window shows when it first appears: the main menu.
@@ -516,11 +530,15 @@ void TF_Telm2012::FormCreate() {
 }
 
 std::unique_ptr<BoardCanvas> TF_Telm2012::wholeBoardCanvas() {
+    if (m_startUpRestores)
+        return std::make_unique<HiddenCanvas>();
     return std::make_unique<WindowCanvas>(PaintBox, *m_pictures, palette().color(QPalette::Window),
                                           QApplication::font());
 }
 
 std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
+    if (m_startUpRestores)
+        return std::make_unique<HiddenCanvas>();
     auto c = std::make_unique<WindowCanvas>(
         PaintBox, *m_pictures, palette().color(QPalette::Window), QApplication::font());
     // A cell or car off the path board (the border ring, where a car placed on

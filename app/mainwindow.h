@@ -296,6 +296,9 @@ class TF_Telm2012 : public QWidget {
     // A full repaint was asked for while a text covered the board; it is made
     // when the text closes (the image keeps the board as it was otherwise).
     bool m_boardStale = false;
+    // The start-up's restores of the two puzzles run: their boards are not
+    // drawn, as the main menu covers the board before the window is shown.
+    bool m_startUpRestores = false;
     // The game's status when the game screen was last left for the main menu,
     // or -1 when there is no game to go back to.
     int32_t m_leftGameStatus = -1;

@@ -116,6 +116,7 @@ class TestWindowScreens : public QObject {
     void initTestCase();
     void startUpState();
     void startUpLayout();
+    void startUpBoardIsTheMainMenu();
     void textsLookTheSameWhenMadeLater_data();
     void textsLookTheSameWhenMadeLater();
     void welcomeOpensAndCloses();
@@ -240,6 +241,26 @@ void TestWindowScreens::startUpLayout() {
     // The position line is right-aligned at the right end of the status bar.
     QVERIFY(w->L_Tekst1->alignment() & Qt::AlignRight);
     QVERIFY(w->L_Tekst1->geometry().right() > 650);
+}
+
+// The start-up restores both puzzles without drawing their hidden boards: the
+// board shown first is the main menu, pixel for pixel as the main menu drawn
+// over a puzzle's board, and each puzzle's board when first shown is the one
+// its screen draws when entered again.
+void TestWindowScreens::startUpBoardIsTheMainMenu() {
+    auto w = ShownWindow();
+    const QImage atStart = w->PaintBox->image().copy();
+    const QImage shownAtStart = w->grab().toImage();
+    for (QPushButton* puzzle : {w->B_Naar_Pad, w->B_Naar_Spel}) {
+        Click(puzzle);
+        const QImage first = w->PaintBox->image().copy();
+        Click(puzzle == w->B_Naar_Pad ? w->B_Hoofdmenu1 : w->B_Hoofdmenu);
+        QCOMPARE(w->PaintBox->image(), atStart);
+        Click(puzzle);
+        QCOMPARE(w->PaintBox->image(), first);
+        Click(puzzle == w->B_Naar_Pad ? w->B_Hoofdmenu1 : w->B_Hoofdmenu);
+    }
+    QCOMPARE(w->grab().toImage(), shownAtStart);
 }
 
 void TestWindowScreens::textsLookTheSameWhenMadeLater_data() {
