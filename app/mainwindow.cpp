@@ -148,6 +148,18 @@ class WindowCanvas : public ImageCanvas {
     QRect m_dirty;
 };
 
+// Draws nothing: the start-up restores both puzzles on their hidden screens,
+// and the main menu then covers the whole board before it is first shown.
+class HiddenCanvas : public BoardCanvas {
+  public:
+    void SetPenColor(TColor) override {}
+    void SetBrushColor(TColor) override {}
+    void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+    void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void Draw(int32_t, int32_t, PictureRef) override {}
+    void TextOut(int32_t, int32_t, const std::string&) override {}
+};
+
 class LabelLines : public StatusLines {
   public:
     explicit LabelLines(QLabel* tekst, QLabel* tekst1) : m_tekst(tekst), m_tekst1(tekst1) {}
@@ -248,15 +260,18 @@ TF_Telm2012::TF_Telm2012(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     createControls();
     connectHandlers();
     FormCreate();
-    F_Telmaris = new TF_Telmaris(*m_pictures, this);
-    F_Telmaris->hide();
+    F_Telmaris.setMaker([this] {
+        auto* about = new TF_Telmaris(*m_pictures, this);
+        about->hide();
+        return about;
+    });
 }
 
 TF_Telm2012::~TF_Telm2012() = default;
 
 void TF_Telm2012::createControls() {
     setFixedSize(708, 626);
-    // Created in this order so that the text panels lie above the board.
+    // The board first, so that the texts made over it later lie above it.
     PaintBox = new PaintBoxWidget(this, m_pictures->devicePixelRatio());
     PaintBox->move(0, 0);
     PaintBox->setAccessibleName(QStringLiteral("Speelbord"));
@@ -269,36 +284,63 @@ void TF_Telm2012::createControls() {
     createMainPanel();
     Timer = new TickTimer(this);
     Timer->setInterval(100);
-    TabOrder({P_Right, Memo_C2_P, P_Bottom, Memo_C3_G, Memo_C4_Save, P_C1});
 }
 
 void TF_Telm2012::createBoardArea() {
-    Memo_C4_Save = Memo(this, {QStringLiteral("Memo_Save")}, Qt::ScrollBarAsNeeded);
-    Memo_C4_Save->setGeometry(0, 0, 600, 600);
-    Memo_C4_Save->setAccessibleName(QStringLiteral("Startgegevens"));
-    Memo_C3_G = Memo(this, GameRulesLines(), Qt::ScrollBarAsNeeded);
-    Memo_C3_G->setGeometry(0, 0, 600, 600);
-    Memo_C3_G->setAccessibleName(QStringLiteral("Spelregels Klemwagen"));
-    Memo_C2_P = Memo(this, PathRulesLines(), Qt::ScrollBarAsNeeded);
-    Memo_C2_P->setGeometry(0, 0, 600, 600);
-    Memo_C2_P->setAccessibleName(QStringLiteral("Uitleg Kronkelrit"));
+    // Each text lies over the board; one made later lies above those made
+    // before it, and no two are ever shown together. A text made later also
+    // comes last in the tab chain, which is a ring: among the controls that
+    // can take the focus it sits where it would have sat if made here.
+    Memo_C4_Save.setMaker([this] {
+        QPlainTextEdit* memo = Memo(this, {QStringLiteral("Memo_Save")}, Qt::ScrollBarAsNeeded);
+        memo->setGeometry(0, 0, 600, 600);
+        memo->setAccessibleName(QStringLiteral("Startgegevens"));
+        return memo;
+    });
+    Memo_C3_G.setMaker([this] {
+        QPlainTextEdit* memo = Memo(this, GameRulesLines(), Qt::ScrollBarAsNeeded);
+        memo->setGeometry(0, 0, 600, 600);
+        memo->setAccessibleName(QStringLiteral("Spelregels Klemwagen"));
+        return memo;
+    });
+    Memo_C2_P.setMaker([this] {
+        QPlainTextEdit* memo = Memo(this, PathRulesLines(), Qt::ScrollBarAsNeeded);
+        memo->setGeometry(0, 0, 600, 600);
+        memo->setAccessibleName(QStringLiteral("Uitleg Kronkelrit"));
+        return memo;
+    });
+    P_C1.setMaker([this] { return createWelcomePanel(); });
+    Sp_Telmaris.setMaker([this] {
+        P_C1.get();
+        return m_welcomeLogo;
+    });
+    MemoH.setMaker([this] {
+        P_C1.get();
+        return m_welcomeText;
+    });
+}
 
-    P_C1 = Panel(this, QRect(0, 0, 600, 600));
+QFrame* TF_Telm2012::createWelcomePanel() {
+    QFrame* panel = Panel(this, QRect(0, 0, 600, 600));
     // The welcome panel covers the board: without its own background the
     // main menu's pictures would show around the logo.
-    P_C1->setAutoFillBackground(true);
-    P_C1->hide();
-    Sp_Telmaris = new QToolButton(P_C1);
-    Sp_Telmaris->setAutoRaise(true);
-    Sp_Telmaris->setGeometry(184, 16, 224, 113);
-    Sp_Telmaris->setIconSize(QSize(220, 109));
-    Sp_Telmaris->setIcon(m_pictures->icon(QStringLiteral("logo"), 220, 109));
-    Sp_Telmaris->setFocusPolicy(Qt::NoFocus);
-    SetHint(Sp_Telmaris, QStringLiteral("Over Telmaris"));
-    MemoH = Memo(P_C1, WelcomeLines(), Qt::ScrollBarAlwaysOn);
-    MemoH->setGeometry(22, 136, 552, 424);
-    MemoH->setAccessibleName(QStringLiteral("Welkom"));
-    MemoH->show();
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    m_welcomeLogo = new QToolButton(panel);
+    m_welcomeLogo->setAutoRaise(true);
+    m_welcomeLogo->setGeometry(184, 16, 224, 113);
+    m_welcomeLogo->setIconSize(QSize(220, 109));
+    m_welcomeLogo->setIcon(m_pictures->icon(QStringLiteral("logo"), 220, 109));
+    m_welcomeLogo->setFocusPolicy(Qt::NoFocus);
+    SetHint(m_welcomeLogo, QStringLiteral("Over Telmaris"));
+    connect(m_welcomeLogo, &QToolButton::clicked, this, &TF_Telm2012::Sp_TelmarisClick);
+    m_welcomeText = Memo(panel, WelcomeLines(), Qt::ScrollBarAlwaysOn);
+    m_welcomeText->setGeometry(22, 136, 552, 424);
+    m_welcomeText->setAccessibleName(QStringLiteral("Welkom"));
+    m_welcomeText->show();
+    m_welcomeText->viewport()->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
+    panel->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
+    return panel;
 }
 
 void TF_Telm2012::createStatusBar() {
@@ -450,11 +492,12 @@ void TF_Telm2012::connectHandlers() {
     connect(B_HelpP, &QPushButton::clicked, this, &TF_Telm2012::B_HelpPClick);
     connect(B_Hoofdmenu, &QPushButton::clicked, this, &TF_Telm2012::B_HoofdmenuClick);
     connect(B_Hoofdmenu1, &QPushButton::clicked, this, &TF_Telm2012::B_HoofdmenuClick);
-    connect(Sp_Telmaris, &QToolButton::clicked, this, &TF_Telm2012::Sp_TelmarisClick);
-    MemoH->viewport()->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
-    P_C1->installEventFilter(new ClickFilter(this, [this] { MemoHClick(); }));
-    Memo_C3_G->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C3_GClick(); }));
-    Memo_C2_P->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C2_PClick(); }));
+    Memo_C3_G.whenMade([this](QPlainTextEdit* memo) {
+        memo->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C3_GClick(); }));
+    });
+    Memo_C2_P.whenMade([this](QPlainTextEdit* memo) {
+        memo->viewport()->installEventFilter(new ClickFilter(this, [this] { Memo_C2_PClick(); }));
+    });
     connectPathHandlers();
     connectGameHandlers();
     qApp->installEventFilter(new DoubleClickGuard(this));
@@ -468,6 +511,7 @@ void TF_Telm2012::FormCreate() {
     s.GameNSize = SpinEdit->value();
     s.CelNSize = DisplaySize / s.GameNSize;
     s.GameStatus = G20;
+    m_startUpRestores = true;
     B_Opnieuw_PClick();
     s.Game4Size = 4;
     s.OldGameStatus = 0;
@@ -478,6 +522,7 @@ void TF_Telm2012::FormCreate() {
     m_random.seed(
         static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
     s.Mode = 2;
+    m_startUpRestores = false;
     s.GameStatus = G00;
     MainMenu();
     // What the window shows when it first appears: the main menu.
@@ -485,11 +530,15 @@ void TF_Telm2012::FormCreate() {
 }
 
 std::unique_ptr<BoardCanvas> TF_Telm2012::wholeBoardCanvas() {
+    if (m_startUpRestores)
+        return std::make_unique<HiddenCanvas>();
     return std::make_unique<WindowCanvas>(PaintBox, *m_pictures, palette().color(QPalette::Window),
                                           QApplication::font());
 }
 
 std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
+    if (m_startUpRestores)
+        return std::make_unique<HiddenCanvas>();
     auto c = std::make_unique<WindowCanvas>(
         PaintBox, *m_pictures, palette().color(QPalette::Window), QApplication::font());
     // A cell or car off the path board (the border ring, where a car placed on
@@ -560,9 +609,9 @@ void TF_Telm2012::MainMenu() {
     L_Tekst1->hide();
     P_Main->show();
     P_Game->hide();
-    Memo_C3_G->hide();
+    Memo_C3_G.hideIfMade();
     P_Path->hide();
-    Memo_C2_P->hide();
+    Memo_C2_P.hideIfMade();
     B_HelpP->setText(QStringLiteral("Help"));
     B_HelpG->setText(QStringLiteral("Help"));
     B_Uitleg_Spel->setText(QStringLiteral("Uitleg Spel"));
@@ -611,7 +660,7 @@ void TF_Telm2012::B_WelkomClick() {
     ProgramState& s = *m_state;
     const bool open = s.GameStatus != G01;
     if (!open) {
-        P_C1->hide();
+        P_C1.hideIfMade();
         s.GameStatus = G00;
         repaintIfStale();
         B_Welkom->setText(QStringLiteral("Welkom"));
@@ -625,8 +674,8 @@ void TF_Telm2012::B_WelkomClick() {
         b->setEnabled(!open);
     B_Uitleg_Spel->setText(QStringLiteral("Uitleg Spel"));
     B_Uitleg_Pad->setText(QStringLiteral("Uitleg Pad"));
-    Memo_C3_G->hide();
-    Memo_C2_P->hide();
+    Memo_C3_G.hideIfMade();
+    Memo_C2_P.hideIfMade();
 }
 
 void TF_Telm2012::MemoHClick() {
@@ -637,9 +686,9 @@ void TF_Telm2012::toggleExplanation(int32_t code, QPlainTextEdit* text, QPushBut
                                     const QString& caption) {
     ProgramState& s = *m_state;
     QPushButton* const menuButtons[] = {B_Naar_Spel, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad};
-    P_C1->hide();
-    Memo_C2_P->hide();
-    Memo_C3_G->hide();
+    P_C1.hideIfMade();
+    Memo_C2_P.hideIfMade();
+    Memo_C3_G.hideIfMade();
     if (s.GameStatus == code) {
         s.GameStatus = s.OldGameStatus;
         repaintIfStale();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "app/lazywidget.h"
 #include "app/state.h"
 #include "app/ticktimer.h"
 #include "path/pathundo.h"
@@ -55,13 +56,16 @@ class TF_Telm2012 : public QWidget {
     QFrame* P_Main = nullptr;
     QFrame* P_Path = nullptr;
     QFrame* P_Game = nullptr;
-    QFrame* P_C1 = nullptr;
     PaintBoxWidget* PaintBox = nullptr;
-    QPlainTextEdit* Memo_C2_P = nullptr;
-    QPlainTextEdit* Memo_C3_G = nullptr;
-    QPlainTextEdit* Memo_C4_Save = nullptr;
-    QPlainTextEdit* MemoH = nullptr;
-    QToolButton* Sp_Telmaris = nullptr;
+    // The texts over the board, made when first used (app/lazywidget.h): the
+    // welcome panel with its logo and text, the rules and help texts, and the
+    // start data of the last save or load (never shown).
+    LazyWidget<QFrame> P_C1;
+    LazyWidget<QPlainTextEdit> Memo_C2_P;
+    LazyWidget<QPlainTextEdit> Memo_C3_G;
+    LazyWidget<QPlainTextEdit> Memo_C4_Save;
+    LazyWidget<QPlainTextEdit> MemoH;
+    LazyWidget<QToolButton> Sp_Telmaris;
     QLabel* L_Tekst = nullptr;
     QLabel* L_Tekst1 = nullptr;
     TickTimer* Timer = nullptr;
@@ -123,7 +127,7 @@ class TF_Telm2012 : public QWidget {
     QPushButton* B_Tip = nullptr;
     QTimer* ComputerTimer = nullptr; // single shot: the pause before a computer move
 
-    TF_Telmaris* F_Telmaris = nullptr;
+    LazyWidget<TF_Telmaris> F_Telmaris; // the about window, made when first opened
 
     // Screens and navigation (app/mainwindow.cpp).
     void FormCreate();
@@ -226,6 +230,7 @@ class TF_Telm2012 : public QWidget {
     void createPathPanel();
     void createGamePanel();
     void createBoardArea();
+    QFrame* createWelcomePanel();
     void createStatusBar();
     void connectHandlers();
     void connectPathHandlers();
@@ -282,12 +287,18 @@ class TF_Telm2012 : public QWidget {
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<PathDesignHistory> m_designHistory;
     std::unique_ptr<Pictures> m_pictures;
+    // The welcome panel's logo and text, once the panel is made.
+    QToolButton* m_welcomeLogo = nullptr;
+    QPlainTextEdit* m_welcomeText = nullptr;
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.
     int32_t m_visitedReturnStatus = -1;
     // A full repaint was asked for while a text covered the board; it is made
     // when the text closes (the image keeps the board as it was otherwise).
     bool m_boardStale = false;
+    // The start-up's restores of the two puzzles run: their boards are not
+    // drawn, as the main menu covers the board before the window is shown.
+    bool m_startUpRestores = false;
     // The game's status when the game screen was last left for the main menu,
     // or -1 when there is no game to go back to.
     int32_t m_leftGameStatus = -1;

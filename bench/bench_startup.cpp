@@ -8,7 +8,12 @@
 //                            the medians and their ratios
 //   bench-startup --child    one start of the program's window
 //
-// Process start is read from /proc (10 ms resolution).
+// Two moments of each start: "first paint" is when the board (for the bare
+// window: its empty background, before its button) has been painted; "whole
+// frame" is when the window's first frame is complete, every button and its
+// text included, which is what the user sees first. Times run from just
+// before the child is spawned; "cpu" is the child's own processor time, which
+// a busy machine disturbs less than the wall clock.
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "render/paintbox.h"
@@ -18,9 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -32,22 +41,53 @@ int RunApp(int argc, char* argv[]) {
 }
 
 struct Figures {
-    std::vector<double> ms;
-    std::vector<double> mib;
+    std::vector<double> paintMs;
+    std::vector<double> paintMiB;
+    std::vector<double> frameMs;
+    std::vector<double> frameCpuMs;
+    std::vector<double> frameMiB;
 };
 
-bool RunChild(const std::string& command, Figures& out) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+// Starts `program` (with "--child" when `child`) and reads its line.
+bool RunChild(const std::string& program, bool child, Figures& out) {
+    int fds[2];
+    if (pipe(fds) != 0)
         return false;
-    double ms = -1;
-    double mib = 0;
-    const int read = std::fscanf(pipe, "%lf %lf", &ms, &mib);
-    const int status = pclose(pipe);
-    if (read != 2 || status != 0 || ms < 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string name = program;
+    std::string flag = "--child";
+    char* argv[] = {name.data(), child ? flag.data() : nullptr, nullptr};
+    pid_t pid = 0;
+    const double started = MonotonicSeconds();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
         return false;
-    out.ms.push_back(ms);
-    out.mib.push_back(mib);
+    }
+    FILE* in = fdopen(fds[0], "r");
+    double paintAt = -1, paintCpu = 0, paintMiB = 0, frameAt = -1, frameCpu = 0, frameMiB = 0;
+    const int read = in ? std::fscanf(in, "%lf %lf %lf %lf %lf %lf", &paintAt, &paintCpu, &paintMiB,
+                                      &frameAt, &frameCpu, &frameMiB)
+                        : 0;
+    if (in)
+        std::fclose(in);
+    else
+        close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (read != 6 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || frameAt < 0)
+        return false;
+    out.paintMs.push_back((paintAt - started) * 1000);
+    out.paintMiB.push_back(paintMiB);
+    out.frameMs.push_back((frameAt - started) * 1000);
+    out.frameCpuMs.push_back(frameCpu * 1000);
+    out.frameMiB.push_back(frameMiB);
     return true;
 }
 
@@ -55,6 +95,13 @@ std::string SelfPath() {
     std::vector<char> buffer(4096);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     return n > 0 ? std::string(buffer.data(), std::size_t(n)) : std::string();
+}
+
+void PrintRow(const char* what, const double (&f)[5], const char* format) {
+    std::printf("  %-22s", what);
+    for (int i = 0; i < 5; ++i)
+        std::printf(format, i == 2 ? "   " : " ", f[i]);
+    std::printf("\n");
 }
 
 } // namespace
@@ -66,25 +113,28 @@ int main(int argc, char* argv[]) {
     }
     const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string self = SelfPath();
-    const std::string appCommand = "'" + self + "' --child";
-    const std::string bareCommand = "'" + self + "-bare'";
     Figures app;
     Figures bare;
     for (int i = 0; i < rounds; ++i) {
-        if (!RunChild(bareCommand, bare) || !RunChild(appCommand, app)) {
+        if (!RunChild(self + "-bare", false, bare) || !RunChild(self, true, app)) {
             std::fprintf(stderr, "bench-startup: a child run failed\n");
             return 1;
         }
     }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const double appMs = Median(app.ms);
-    const double bareMs = Median(bare.ms);
-    const double appMiB = Median(app.mib);
-    const double bareMiB = Median(bare.mib);
     std::printf("bench-startup (%s, median of %d cold starts each)\n",
                 platform ? platform : "default platform", rounds);
-    std::printf("  first painted main menu  %6.0f ms  %6.1f MiB resident\n", appMs, appMiB);
-    std::printf("  bare window + button     %6.0f ms  %6.1f MiB resident\n", bareMs, bareMiB);
-    std::printf("  ratio                    %6.2fx    %6.2fx\n", appMs / bareMs, appMiB / bareMiB);
+    std::printf("  %-22s %8s %8s   %8s %8s %8s\n", "", "paint ms", "MiB", "frame ms", "cpu ms",
+                "MiB");
+    const double a[] = {Median(app.paintMs), Median(app.paintMiB), Median(app.frameMs),
+                        Median(app.frameCpuMs), Median(app.frameMiB)};
+    const double b[] = {Median(bare.paintMs), Median(bare.paintMiB), Median(bare.frameMs),
+                        Median(bare.frameCpuMs), Median(bare.frameMiB)};
+    double r[5];
+    for (int i = 0; i < 5; ++i)
+        r[i] = a[i] / b[i];
+    PrintRow("main menu", a, "%s%8.1f");
+    PrintRow("bare window + button", b, "%s%8.1f");
+    PrintRow("ratio", r, "%s%7.2fx");
     return 0;
 }

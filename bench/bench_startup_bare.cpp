@@ -1,6 +1,6 @@
 // The baseline of bench-startup: a bare Qt Widgets window of the program's
-// size with one push button, and nothing else of the program. It prints
-// "ms MiB" for the first paint; run bench-startup to compare.
+// size with one push button, and nothing else of the program. It prints the
+// figures of its first paint; run bench-startup to compare.
 #include "startupprobe.h"
 
 #include <QApplication>

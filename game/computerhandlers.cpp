@@ -152,7 +152,9 @@ void TF_Telm2012::connectComputerHandlers() {
         SyncComputer();
     };
     // A press on the help text closes it through its own filter.
-    Memo_C3_G->viewport()->installEventFilter(new AfterPress(this, [this] { SyncComputer(); }));
+    Memo_C3_G.whenMade([this](QPlainTextEdit* memo) {
+        memo->viewport()->installEventFilter(new AfterPress(this, [this] { SyncComputer(); }));
+    });
 }
 
 bool TF_Telm2012::computerPlays(int32_t status) const {

@@ -17,8 +17,16 @@ QColor ToQColor(TColor c, const QColor& fallback) {
 
 ImageCanvas::ImageCanvas(QImage& image, const Pictures& pictures, QColor background, QFont font)
     : m_pictures(pictures), m_painter(&image), m_background(background), m_font(std::move(font)),
-      m_metrics(m_font), m_ascent(m_metrics.ascent()), m_lineHeight(m_metrics.height()) {
+      m_metrics(m_font) {
     m_painter.setClipRect(QRect(0, 0, DisplaySize, DisplaySize));
+}
+
+void ImageCanvas::prepareText() {
+    if (m_textReady)
+        return;
+    m_textReady = true;
+    m_ascent = m_metrics.ascent();
+    m_lineHeight = m_metrics.height();
     m_painter.setFont(m_font);
     m_rawFont = QRawFont::fromFont(m_font);
     const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(QStringLiteral("0123456789"));
@@ -108,6 +116,7 @@ bool ImageCanvas::TextOutDigits(int32_t X, int32_t Y, const std::string& text) {
 }
 
 void ImageCanvas::TextOut(int32_t X, int32_t Y, const std::string& text) {
+    prepareText();
     if (TextOutDigits(X, Y, text))
         return;
     const QString s = QString::fromStdString(text);

@@ -35,6 +35,9 @@ class ImageCanvas : public BoardCanvas {
     void clipTo(const QRect& area);
 
   private:
+    // Sets up the font on the first text: most canvases draw no text (a step
+    // of the car, the main menu), and the first font set-up loads the font.
+    void prepareText();
     bool TextOutDigits(int32_t X, int32_t Y, const std::string& text);
 
     const Pictures& m_pictures;
@@ -43,8 +46,9 @@ class ImageCanvas : public BoardCanvas {
     QFont m_font;
     // Measured once: a full board writes up to 625 counts.
     QFontMetrics m_metrics;
-    int m_ascent;
-    int m_lineHeight;
+    bool m_textReady = false;
+    int m_ascent = 0;
+    int m_lineHeight = 0;
     // Visit counts are drawn from their glyphs directly, skipping the text
     // shaping that dominates a full repaint of the largest board.
     QRawFont m_rawFont;

@@ -39,6 +39,15 @@ std::unique_ptr<TF_Telm2012> ShownWindow() {
     return w;
 }
 
+// The texts over the board and the about window are made when first used;
+// this makes them all, for a test that goes through every control.
+void MakeEveryText(TF_Telm2012& w) {
+    for (QWidget* made : {static_cast<QWidget*>(w.P_C1), static_cast<QWidget*>(w.Memo_C2_P),
+                          static_cast<QWidget*>(w.Memo_C3_G), static_cast<QWidget*>(w.Memo_C4_Save),
+                          static_cast<QWidget*>(w.F_Telmaris)})
+        QVERIFY(made->isHidden());
+}
+
 void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
 }
@@ -107,6 +116,9 @@ class TestWindowScreens : public QObject {
     void initTestCase();
     void startUpState();
     void startUpLayout();
+    void startUpBoardIsTheMainMenu();
+    void textsLookTheSameWhenMadeLater_data();
+    void textsLookTheSameWhenMadeLater();
     void welcomeOpensAndCloses();
     void welcomeClosedByClickOnText_data();
     void welcomeClosedByClickOnText();
@@ -229,6 +241,72 @@ void TestWindowScreens::startUpLayout() {
     // The position line is right-aligned at the right end of the status bar.
     QVERIFY(w->L_Tekst1->alignment() & Qt::AlignRight);
     QVERIFY(w->L_Tekst1->geometry().right() > 650);
+}
+
+// The start-up restores both puzzles without drawing their hidden boards: the
+// board shown first is the main menu, pixel for pixel as the main menu drawn
+// over a puzzle's board, and each puzzle's board when first shown is the one
+// its screen draws when entered again.
+void TestWindowScreens::startUpBoardIsTheMainMenu() {
+    auto w = ShownWindow();
+    const QImage atStart = w->PaintBox->image().copy();
+    const QImage shownAtStart = w->grab().toImage();
+    for (QPushButton* puzzle : {w->B_Naar_Pad, w->B_Naar_Spel}) {
+        Click(puzzle);
+        const QImage first = w->PaintBox->image().copy();
+        Click(puzzle == w->B_Naar_Pad ? w->B_Hoofdmenu1 : w->B_Hoofdmenu);
+        QCOMPARE(w->PaintBox->image(), atStart);
+        Click(puzzle);
+        QCOMPARE(w->PaintBox->image(), first);
+        Click(puzzle == w->B_Naar_Pad ? w->B_Hoofdmenu1 : w->B_Hoofdmenu);
+    }
+    QCOMPARE(w->grab().toImage(), shownAtStart);
+}
+
+void TestWindowScreens::textsLookTheSameWhenMadeLater_data() {
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"Welkom", "Uitleg Pad", "Uitleg Spel", "Help Pad", "Help Spel"})
+        QTest::addRow("%s", text) << QString::fromLatin1(text);
+}
+
+// The texts over the board are made when first opened, after the window was
+// first painted: each looks exactly as one made before the window was shown,
+// the first time and when opened again.
+void TestWindowScreens::textsLookTheSameWhenMadeLater() {
+    QFETCH(QString, text);
+    auto early = std::make_unique<TF_Telm2012>(std::make_unique<FakeDialogs>());
+    MakeEveryText(*early);
+    early->TimerTimer();
+    early->show();
+    QVERIFY(QTest::qWaitForWindowExposed(early.get()));
+    auto late = ShownWindow();
+    QVERIFY(!late->P_C1.made() && !late->Memo_C2_P.made() && !late->Memo_C3_G.made());
+    const auto open = [&text](TF_Telm2012& w) {
+        if (text == QStringLiteral("Welkom"))
+            Click(w.B_Welkom);
+        else if (text == QStringLiteral("Uitleg Pad"))
+            Click(w.B_Uitleg_Pad);
+        else if (text == QStringLiteral("Uitleg Spel"))
+            Click(w.B_Uitleg_Spel);
+        else if (text == QStringLiteral("Help Pad"))
+            Click(w.B_HelpP);
+        else
+            Click(w.B_HelpG);
+    };
+    if (text == QStringLiteral("Help Pad")) {
+        Click(early->B_Naar_Pad);
+        Click(late->B_Naar_Pad);
+    } else if (text == QStringLiteral("Help Spel")) {
+        Click(early->B_Naar_Spel);
+        Click(late->B_Naar_Spel);
+    }
+    open(*early);
+    open(*late);
+    const QImage expected = early->grab().toImage();
+    QCOMPARE(late->grab().toImage(), expected);
+    open(*late);
+    open(*late);
+    QCOMPARE(late->grab().toImage(), expected);
 }
 
 void TestWindowScreens::welcomeOpensAndCloses() {
@@ -708,6 +786,7 @@ void TestWindowScreens::everyControlHasAName() {
     // A screen reader tells controls apart by their names: picture buttons by
     // their hint on one line, the other controls by their caption or a name.
     auto w = ShownWindow();
+    MakeEveryText(*w);
     const QList<QWidget*> roots = {w.get(), w->F_Telmaris};
     for (QWidget* root : roots) {
         for (QWidget* c : root->findChildren<QWidget*>()) {
@@ -817,6 +896,7 @@ void TestWindowScreens::picturesAtFullSize() {
 // arrows (black on white) looked the same either way.
 void TestWindowScreens::disabledPictureButtonsLookDisabled() {
     auto w = ShownWindow();
+    MakeEveryText(*w);
     const QList<QToolButton*> buttons = w->findChildren<QToolButton*>();
     QVERIFY(buttons.size() >= 18);
     for (QToolButton* b : buttons) {
