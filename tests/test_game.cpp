@@ -1,26 +1,12 @@
 #include "app/state.h"
 #include "game/gamerule.h"
+#include "tests/gamefixtures.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(TRAutoGame)
 Q_DECLARE_METATYPE(Player)
 Q_DECLARE_METATYPE(Winner)
-
-namespace {
-
-TRAutoGame Cars(int ax, int ay, int ao, int bx, int by, int bo) {
-    TRAutoGame g;
-    g.AutoAX = ax;
-    g.AutoAY = ay;
-    g.AutoAO = ao;
-    g.AutoBX = bx;
-    g.AutoBY = by;
-    g.AutoBO = bo;
-    return g;
-}
-
-} // namespace
 
 class TestGame : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "game/gamerule.h"
 #include "game/gamesearch.h"
 #include "game/gamesetup.h"
+#include "tests/gamefixtures.h"
 
 #include <QTest>
 
@@ -17,17 +18,6 @@ namespace {
 
 Player Other(Player p) {
     return p == Player::Red ? Player::Yellow : Player::Red;
-}
-
-TRAutoGame Cars(int ax, int ay, int ao, int bx, int by, int bo) {
-    TRAutoGame g;
-    g.AutoAX = ax;
-    g.AutoAY = ay;
-    g.AutoAO = ao;
-    g.AutoBX = bx;
-    g.AutoBY = by;
-    g.AutoBO = bo;
-    return g;
 }
 
 // A plain minimax over ApplyMove, `depth` moves deep: +k when the mover wins

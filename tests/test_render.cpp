@@ -1,6 +1,7 @@
 #include "app/state.h"
 #include "render/boardpainter.h"
 #include "tests/recordingcanvas.h"
+#include "tests/gamefixtures.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -36,17 +37,6 @@ QStringList PaintCel(const ProgramState& s, int32_t XX, int32_t YY) {
     RecordingCanvas c;
     PaintBoxPaintCel(s, c, XX, YY);
     return c.ops;
-}
-
-TRAutoGame Cars(int ax, int ay, int ao, int bx, int by, int bo) {
-    TRAutoGame g;
-    g.AutoAX = ax;
-    g.AutoAY = ay;
-    g.AutoAO = ao;
-    g.AutoBX = bx;
-    g.AutoBY = by;
-    g.AutoBO = bo;
-    return g;
 }
 
 // The numbers of an op line after its name: "Rect 1 2 3 4" -> {1, 2, 3, 4}.
