@@ -571,6 +571,17 @@ void TF_Telm2012::PaintBoxPaint() {
         return;
     }
     m_boardStale = false;
+    if (m_state->GameStatus == G00 && !m_startUpRestores) {
+        // The menu is drawn on each expose rather than into the board image,
+        // which a start then need not make.
+        PaintBox->showDrawing(
+            [pictures = m_pictures.get(), background = palette().color(QPalette::Window)](
+                QPaintDevice& device) {
+                ImageCanvas c(device, *pictures, background, QApplication::font());
+                ::PaintMainMenu(c);
+            });
+        return;
+    }
     if (m_state->GameStatus >= G20 && m_state->GameStatus <= G24)
         fillPathStrip();
     LabelLines lines(L_Tekst, L_Tekst1);

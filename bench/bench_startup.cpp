@@ -4,16 +4,19 @@
 // Qt Widgets only). Every figure comes from a fresh child process, so both
 // start cold; the two take turns.
 //
-//   bench-startup [rounds]   runs both `rounds` times (default 9) and prints
+//   bench-startup [rounds]   runs both `rounds` times (default 20) and prints
 //                            the medians and their ratios
 //   bench-startup --child    one start of the program's window
 //
-// Two moments of each start: "first paint" is when the board (for the bare
-// window: its empty background, before its button) has been painted; "whole
-// frame" is when the window's first frame is complete, every button and its
-// text included, which is what the user sees first. Times run from just
+// What is compared is the window's first whole frame (every widget painted,
+// button texts included), which is what the user first sees: the bare window
+// paints its background well before its button, whose text loads the fonts,
+// while the program loads them while it builds its window. Times run from just
 // before the child is spawned; "cpu" is the child's own processor time, which
-// a busy machine disturbs less than the wall clock.
+// a busy machine disturbs less than the wall clock. The two children of a
+// round run on the same processor, which the rounds take in turn, and take
+// turns at going first: on a virtual machine one processor may be slower than
+// the other for a while, which would otherwise fall on one side only.
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "render/paintbox.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -41,8 +45,6 @@ int RunApp(int argc, char* argv[]) {
 }
 
 struct Figures {
-    std::vector<double> paintMs;
-    std::vector<double> paintMiB;
     std::vector<double> frameMs;
     std::vector<double> frameCpuMs;
     std::vector<double> frameMiB;
@@ -83,8 +85,6 @@ bool RunChild(const std::string& program, bool child, Figures& out) {
     waitpid(pid, &status, 0);
     if (read != 6 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || frameAt < 0)
         return false;
-    out.paintMs.push_back((paintAt - started) * 1000);
-    out.paintMiB.push_back(paintMiB);
     out.frameMs.push_back((frameAt - started) * 1000);
     out.frameCpuMs.push_back(frameCpu * 1000);
     out.frameMiB.push_back(frameMiB);
@@ -97,10 +97,10 @@ std::string SelfPath() {
     return n > 0 ? std::string(buffer.data(), std::size_t(n)) : std::string();
 }
 
-void PrintRow(const char* what, const double (&f)[5], const char* format) {
+void PrintRow(const char* what, const double (&f)[3], const char* format) {
     std::printf("  %-22s", what);
-    for (int i = 0; i < 5; ++i)
-        std::printf(format, i == 2 ? "   " : " ", f[i]);
+    for (double v : f)
+        std::printf(format, v);
     std::printf("\n");
 }
 
@@ -111,30 +111,46 @@ int main(int argc, char* argv[]) {
         int childArgc = 1;
         return RunApp(childArgc, argv);
     }
-    const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 20;
     const std::string self = SelfPath();
     Figures app;
     Figures bare;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed))
+            cpus.push_back(c);
     for (int i = 0; i < rounds; ++i) {
-        if (!RunChild(self + "-bare", false, bare) || !RunChild(self, true, app)) {
+        if (!cpus.empty()) {
+            // Children inherit the processor this process is pinned to.
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpus[std::size_t(i) % cpus.size()], &one);
+            sched_setaffinity(0, sizeof one, &one);
+        }
+        const bool bareFirst = (i / std::max<std::size_t>(1, cpus.size())) % 2 == 0;
+        const bool ok = bareFirst
+                            ? RunChild(self + "-bare", false, bare) && RunChild(self, true, app)
+                            : RunChild(self, true, app) && RunChild(self + "-bare", false, bare);
+        if (!ok) {
             std::fprintf(stderr, "bench-startup: a child run failed\n");
             return 1;
         }
     }
+    sched_setaffinity(0, sizeof allowed, &allowed);
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("bench-startup (%s, median of %d cold starts each)\n",
                 platform ? platform : "default platform", rounds);
-    std::printf("  %-22s %8s %8s   %8s %8s %8s\n", "", "paint ms", "MiB", "frame ms", "cpu ms",
-                "MiB");
-    const double a[] = {Median(app.paintMs), Median(app.paintMiB), Median(app.frameMs),
-                        Median(app.frameCpuMs), Median(app.frameMiB)};
-    const double b[] = {Median(bare.paintMs), Median(bare.paintMiB), Median(bare.frameMs),
-                        Median(bare.frameCpuMs), Median(bare.frameMiB)};
-    double r[5];
-    for (int i = 0; i < 5; ++i)
+    std::printf("  %-22s %9s %8s %8s\n", "", "frame ms", "cpu ms", "MiB");
+    const double a[] = {Median(app.frameMs), Median(app.frameCpuMs), Median(app.frameMiB)};
+    const double b[] = {Median(bare.frameMs), Median(bare.frameCpuMs), Median(bare.frameMiB)};
+    double r[3];
+    for (int i = 0; i < 3; ++i)
         r[i] = a[i] / b[i];
-    PrintRow("main menu", a, "%s%8.1f");
-    PrintRow("bare window + button", b, "%s%8.1f");
-    PrintRow("ratio", r, "%s%7.2fx");
+    PrintRow("main menu", a, " %8.1f");
+    PrintRow("bare window + button", b, " %8.1f");
+    PrintRow("ratio", r, " %7.2fx");
     return 0;
 }

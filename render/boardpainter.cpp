@@ -11,15 +11,6 @@ TColor PathCellColor(int32_t v) {
     return k >= 0 && k < static_cast<int32_t>(My_Colors.size()) ? My_Colors[k] : My_Colors[K8];
 }
 
-void PaintMainMenu(BoardCanvas& c) {
-    c.SetBrushColor(clDefault);
-    c.SetPenColor(clDefault);
-    c.Rectangle(0, 0, DisplaySize, DisplaySize);
-    c.Draw(150, 360, {Tile::GameGreen, 150});
-    c.Draw(300, 360, {Tile::GameCyan, 150});
-    c.Draw(150, 60, {Tile::PathRight, 150});
-    c.Draw(300, 60, {Tile::PathLeft, 150});
-}
 
 void PaintVisitedView(const ProgramState& s, BoardCanvas& c) {
     const int32_t C = s.Cel4Size;
@@ -64,6 +55,16 @@ void PaintPathBoard(const ProgramState& s, BoardCanvas& c, StatusLines* lines) {
 }
 
 } // namespace
+
+void PaintMainMenu(BoardCanvas& c) {
+    c.SetBrushColor(clDefault);
+    c.SetPenColor(clDefault);
+    c.Rectangle(0, 0, DisplaySize, DisplaySize);
+    c.Draw(150, 360, {Tile::GameGreen, 150});
+    c.Draw(300, 360, {Tile::GameCyan, 150});
+    c.Draw(150, 60, {Tile::PathRight, 150});
+    c.Draw(300, 60, {Tile::PathLeft, 150});
+}
 
 std::string PathLengthText(int32_t PC) {
     return "Lengte pad: " + std::to_string(PC);

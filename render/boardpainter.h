@@ -34,6 +34,8 @@ std::string PathLengthText(int32_t PC);
 // "(2,2) : Orientatie 3": column, row counted from the bottom, orientation.
 std::string PathPositionText(int32_t x, int32_t y, int32_t o, int32_t N);
 
+// Draws the main menu: the whole board, whatever the state.
+void PaintMainMenu(BoardCanvas& c);
 // Draws the whole board for the current GameStatus. In the path statuses it
 // also sets both status lines (lines may be null).
 void PaintBoxPaint(const ProgramState& s, BoardCanvas& c, StatusLines* lines);

@@ -15,8 +15,9 @@ QColor ToQColor(TColor c, const QColor& fallback) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-ImageCanvas::ImageCanvas(QImage& image, const Pictures& pictures, QColor background, QFont font)
-    : m_pictures(pictures), m_painter(&image), m_background(background), m_font(std::move(font)),
+ImageCanvas::ImageCanvas(QPaintDevice& device, const Pictures& pictures, QColor background,
+                         QFont font)
+    : m_pictures(pictures), m_painter(&device), m_background(background), m_font(std::move(font)),
       m_metrics(m_font) {
     m_painter.setClipRect(QRect(0, 0, DisplaySize, DisplaySize));
 }

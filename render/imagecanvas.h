@@ -16,13 +16,14 @@ class Pictures;
 // Converts a $00BBGGRR colour; clDefault becomes `fallback`.
 QColor ToQColor(TColor c, const QColor& fallback);
 
-// Draws into the board's backing image. Coordinates are the board's logical
-// 600 x 600 pixels; the image may hold more device pixels per logical pixel.
-// It keeps one painter open on the image for its lifetime, so make one per
-// batch of drawing and let it go before the image is shown.
+// Draws into the board's backing image (or, inside a paint event, straight
+// onto the board widget). Coordinates are the board's logical 600 x 600
+// pixels; the image may hold more device pixels per logical pixel. It keeps
+// one painter open on the image for its lifetime, so make one per batch of
+// drawing and let it go before the image is shown.
 class ImageCanvas : public BoardCanvas {
   public:
-    ImageCanvas(QImage& image, const Pictures& pictures, QColor background, QFont font);
+    ImageCanvas(QPaintDevice& device, const Pictures& pictures, QColor background, QFont font);
 
     void SetPenColor(TColor c) override;
     void SetBrushColor(TColor c) override;

@@ -13,8 +13,17 @@ class PaintBoxWidget : public QWidget {
   public:
     explicit PaintBoxWidget(QWidget* parent = nullptr, qreal devicePixelRatio = 1.0);
 
-    QImage& image() { return m_image; }
-    const QImage& image() const { return m_image; }
+    // The board's backing image, made on first use (with what showDrawing
+    // last asked for drawn into it).
+    QImage& image();
+    const QImage& image() const;
+
+    // Shows the board as `paint` draws it, straight onto the screen at each
+    // expose, until something asks for the image. The main menu, which is all
+    // a start shows, then needs no 600 x 600 image of its own: that image is
+    // most of what a start costs beyond a bare window. `paint` must draw the
+    // whole board and depend on nothing that may change meanwhile.
+    void showDrawing(std::function<void(QPaintDevice&)> paint);
 
     // Called for a press of any mouse button, with the position in board pixels.
     std::function<void(int x, int y)> onMouseDown;
@@ -28,5 +37,9 @@ class PaintBoxWidget : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    QImage m_image;
+    void makeImage() const;
+
+    qreal m_devicePixelRatio;
+    mutable QImage m_image;
+    mutable std::function<void(QPaintDevice&)> m_drawing;
 };

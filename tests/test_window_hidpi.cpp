@@ -22,6 +22,7 @@ class TestWindowHiDpi : public QObject {
     void tileAndCarLandInPlace();
     void pressesUseLogicalPixels();
     void buttonPicturesAreSharp();
+    void mainMenuOnScreenAsInTheImage();
 };
 
 namespace {
@@ -93,6 +94,18 @@ void TestWindowHiDpi::buttonPicturesAreSharp() {
     QCOMPARE(shown.size(), QSize(80, 80));
     QCOMPARE(shown.pixelColor(19, 19), QColor(253, 105, 241));
     QCOMPARE(shown.pixelColor(20, 19), QColor(249, 127, 126));
+}
+
+// The main menu is drawn straight onto the screen at start, into the board
+// image once that is needed: the same device pixels either way.
+void TestWindowHiDpi::mainMenuOnScreenAsInTheImage() {
+    TF_Telm2012 w(std::make_unique<FakeDialogs>());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage shown =
+        w.PaintBox->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown.size(), QSize(1200, 1200));
+    QCOMPARE(shown, w.PaintBox->image());
 }
 
 QTEST_MAIN(TestWindowHiDpi)

@@ -246,11 +246,15 @@ void TestWindowScreens::startUpLayout() {
 // The start-up restores both puzzles without drawing their hidden boards: the
 // board shown first is the main menu, pixel for pixel as the main menu drawn
 // over a puzzle's board, and each puzzle's board when first shown is the one
-// its screen draws when entered again.
+// its screen draws when entered again. The menu is drawn straight onto the
+// screen until the board image is first needed; both look the same.
 void TestWindowScreens::startUpBoardIsTheMainMenu() {
     auto w = ShownWindow();
-    const QImage atStart = w->PaintBox->image().copy();
     const QImage shownAtStart = w->grab().toImage();
+    const QImage boardShown = w->PaintBox->grab().toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    const QImage atStart = w->PaintBox->image().copy();
+    QCOMPARE(boardShown, atStart);
     for (QPushButton* puzzle : {w->B_Naar_Pad, w->B_Naar_Spel}) {
         Click(puzzle);
         const QImage first = w->PaintBox->image().copy();
