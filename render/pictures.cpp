@@ -1,9 +1,11 @@
 #include "render/pictures.h"
 
+#include "render/prerenderedtiles.h"
+#include "render/svgpicture.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,13 @@ const QImage& Pictures::tile(PictureRef ref) const {
                                  : ref.size == 150;
     if (!exists)
         return m_null;
+    // The main menu's tiles come ready made with the program: a start then
+    // renders no picture.
+    if (m_dpr == 1.0)
+        if (const quint32* pixels = FindPreRenderedTile(ref.tile, ref.size))
+            return m_tiles[key] = QImage(reinterpret_cast<const uchar*>(pixels), ref.size,
+                                         ref.size, ref.size * int(sizeof(quint32)),
+                                         QImage::Format_ARGB32_Premultiplied);
     return m_tiles[key] = render(tileName(ref.tile), ref.size, ref.size);
 }
 
@@ -66,20 +75,7 @@ QImage Pictures::render(const QString& name, int w, int h) const {
 }
 
 QImage Pictures::renderAt(const QString& name, int w, int h, qreal dpr) {
-    QSvgRenderer renderer(svgPath(name));
-    // A picture asked for in another shape (the logo on its button) keeps its
-    // proportions and is centred.
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    const int pw = int(std::lround(w * dpr));
-    const int ph = int(std::lround(h * dpr));
-    QImage img(pw, ph, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    if (renderer.isValid()) {
-        QPainter p(&img);
-        renderer.render(&p, QRectF(0, 0, pw, ph));
-    }
-    img.setDevicePixelRatio(dpr);
-    return img;
+    return RenderSvg(svgPath(name), w, h, dpr);
 }
 
 namespace {
@@ -94,28 +90,33 @@ class LazyIconEngine : public QIconEngine {
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        icon(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
+        return icon(mode).pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
-        return icon().pixmap(size, scale, mode, state);
+        return icon(mode).pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
+        return icon(mode).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_w, m_h)}; }
     QIconEngine* clone() const override { return new LazyIconEngine(*this); }
     QString key() const override { return QStringLiteral("TelmarisLazyIcon"); }
 
   private:
-    const QIcon& icon() {
-        if (m_icon.isNull()) {
-            const QImage picture = Pictures::renderAt(m_name, m_w, m_h, m_dpr);
-            m_icon.addPixmap(QPixmap::fromImage(picture), QIcon::Normal);
-            m_icon.addPixmap(QPixmap::fromImage(Faded(picture)), QIcon::Disabled);
+    // The faded form is made only when asked for: the window icon and most
+    // buttons are never shown disabled.
+    const QIcon& icon(QIcon::Mode mode) {
+        if (m_picture.isNull()) {
+            m_picture = Pictures::renderAt(m_name, m_w, m_h, m_dpr);
+            m_icon.addPixmap(QPixmap::fromImage(m_picture), QIcon::Normal);
+        }
+        if (mode == QIcon::Disabled && !m_hasFaded) {
+            m_icon.addPixmap(QPixmap::fromImage(Faded(m_picture)), QIcon::Disabled);
+            m_hasFaded = true;
         }
         return m_icon;
     }
@@ -124,7 +125,9 @@ class LazyIconEngine : public QIconEngine {
     int m_w;
     int m_h;
     qreal m_dpr;
+    QImage m_picture;
     QIcon m_icon;
+    bool m_hasFaded = false;
 };
 
 } // namespace

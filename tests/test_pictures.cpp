@@ -1,6 +1,7 @@
 #include "app/state.h"
 #include "render/boardpainter.h"
 #include "render/pictures.h"
+#include "render/prerenderedtiles.h"
 #include "tests/recordingcanvas.h"
 
 #include <QDirIterator>
@@ -112,6 +113,8 @@ class TestPictures : public QObject {
     void plainButtonColours_data();
     void plainButtonColours();
     void doubleDevicePixelRatio();
+    void menuTilesMadeInAdvance_data();
+    void menuTilesMadeInAdvance();
 
   private:
     std::unique_ptr<Pictures> m_pictures;
@@ -317,6 +320,30 @@ void TestPictures::doubleDevicePixelRatio() {
     QCOMPARE(img.pixelColor(3, 3).name(), Ground(Tile::PathRight).name());
     QCOMPARE(sharp.tile({Tile::GameGreen, 150}).size(), QSize(300, 300));
     QCOMPARE(sharp.render(QStringLiteral("btn_red"), 40, 40).size(), QSize(80, 80));
+}
+
+void TestPictures::menuTilesMadeInAdvance_data() {
+    QTest::addColumn<Tile>("tile");
+    QTest::addRow("path right") << Tile::PathRight;
+    QTest::addRow("path left") << Tile::PathLeft;
+    QTest::addRow("game green") << Tile::GameGreen;
+    QTest::addRow("game cyan") << Tile::GameCyan;
+}
+
+// The main menu's tiles are rendered while the program is built: they are the
+// pixels of their pictures as they stand now, and the program uses them.
+void TestPictures::menuTilesMadeInAdvance() {
+    QFETCH(Tile, tile);
+    const std::uint32_t* made = FindPreRenderedTile(tile, 150);
+    QVERIFY(made);
+    QVERIFY(!FindPreRenderedTile(tile, 120));
+    const QImage rendered = Pictures::renderAt(Pictures::tileName(tile), 150, 150, 1.0);
+    QCOMPARE(QImage(reinterpret_cast<const uchar*>(made), 150, 150, 150 * 4,
+                    QImage::Format_ARGB32_Premultiplied),
+             rendered);
+    Pictures pictures(1.0);
+    QCOMPARE(pictures.tile({tile, 150}).constBits(), reinterpret_cast<const uchar*>(made));
+    QCOMPARE(pictures.tile({tile, 150}), rendered);
 }
 
 QTEST_MAIN(TestPictures)
