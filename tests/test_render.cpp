@@ -81,8 +81,6 @@ class TestRender : public QObject {
     void errorLines();
     void drawCar_data();
     void drawCar();
-    void thinCarBar_data();
-    void thinCarBar();
 };
 
 void TestRender::mainMenu() {
@@ -479,30 +477,69 @@ void TestRender::drawCar_data() {
     QTest::addColumn<int>("ny");
     QTest::addColumn<int>("o");
     QTest::addColumn<int>("color");
+    QTest::addColumn<QString>("pen");
     QTest::addColumn<QString>("rect"); // empty: no Rectangle
 
-    QTest::addRow("path lane, left") << 22 << 150 << 2 << 3 << 1 << 3 << "Rect 285 345 255 360";
-    QTest::addRow("path lane, up") << 22 << 150 << 2 << 3 << 2 << 3 << "Rect 255 435 240 405";
-    QTest::addRow("path lane, right") << 22 << 150 << 2 << 3 << 3 << 3 << "Rect 165 405 195 390";
-    QTest::addRow("path lane, down") << 22 << 150 << 2 << 3 << 4 << 3 << "Rect 195 315 210 345";
-    QTest::addRow("game lane, red") << 15 << 150 << 1 << 4 << 1 << 2 << "Rect 135 510 105 525";
-    QTest::addRow("game over, black at the far end")
-        << 17 << 150 << 1 << 4 << 1 << 0 << "Rect 15 510 45 525";
-    QTest::addRow("cell 85 truncates") << 23 << 85 << 3 << 5 << 4 << 3 << "Rect 195 348 204 365";
-    QTest::addRow("status 19 keeps the game lane")
-        << 19 << 150 << 1 << 4 << 1 << 0 << "Rect 15 510 45 525";
-    QTest::addRow("status 20 is a path status")
-        << 20 << 150 << 2 << 3 << 4 << 3 << "Rect 195 315 210 345";
-    QTest::addRow("status 24 keeps the path lane")
-        << 24 << 150 << 2 << 3 << 1 << 0 << "Rect 165 345 195 360";
-    QTest::addRow("black, left") << 17 << 150 << 2 << 3 << 1 << 0 << "Rect 165 360 195 375";
-    QTest::addRow("black, up") << 17 << 150 << 2 << 3 << 2 << 0 << "Rect 240 315 225 345";
-    QTest::addRow("black, right") << 17 << 150 << 2 << 3 << 3 << 0 << "Rect 285 390 255 375";
-    QTest::addRow("black, down") << 17 << 150 << 2 << 3 << 4 << 0 << "Rect 210 435 225 405";
-    QTest::addRow("off the board") << 24 << 60 << 0 << 4 << 1 << 0 << "Rect -54 198 -42 204";
-    QTest::addRow("orientation 0") << 22 << 150 << 2 << 3 << 0 << 3 << "";
-    QTest::addRow("orientation 5") << 15 << 150 << 2 << 3 << 5 << 2 << "";
-    QTest::addRow("orientation -1") << 15 << 150 << 2 << 3 << -1 << 2 << "";
+    QTest::addRow("path lane, left") << 22 << 150 << 2 << 3 << 1 << 3 << "Pen 0"
+                                     << "Rect 285 345 255 360";
+    QTest::addRow("path lane, up") << 22 << 150 << 2 << 3 << 2 << 3 << "Pen 0"
+                                   << "Rect 255 435 240 405";
+    QTest::addRow("path lane, right") << 22 << 150 << 2 << 3 << 3 << 3 << "Pen 0"
+                                      << "Rect 165 405 195 390";
+    QTest::addRow("path lane, down") << 22 << 150 << 2 << 3 << 4 << 3 << "Pen 0"
+                                     << "Rect 195 315 210 345";
+    QTest::addRow("game lane, red") << 15 << 150 << 1 << 4 << 1 << 2 << "Pen 0"
+                                    << "Rect 135 510 105 525";
+    QTest::addRow("game over, black at the far end") << 17 << 150 << 1 << 4 << 1 << 0 << "Pen 0"
+                                                     << "Rect 15 510 45 525";
+    QTest::addRow("cell 85 truncates") << 23 << 85 << 3 << 5 << 4 << 3 << "Pen 0"
+                                       << "Rect 195 348 204 365";
+    QTest::addRow("status 19 keeps the game lane") << 19 << 150 << 1 << 4 << 1 << 0 << "Pen 0"
+                                                   << "Rect 15 510 45 525";
+    QTest::addRow("status 20 is a path status") << 20 << 150 << 2 << 3 << 4 << 3 << "Pen 0"
+                                                << "Rect 195 315 210 345";
+    QTest::addRow("status 24 keeps the path lane") << 24 << 150 << 2 << 3 << 1 << 0 << "Pen 0"
+                                                   << "Rect 165 345 195 360";
+    QTest::addRow("black, left") << 17 << 150 << 2 << 3 << 1 << 0 << "Pen 0"
+                                 << "Rect 165 360 195 375";
+    QTest::addRow("black, up") << 17 << 150 << 2 << 3 << 2 << 0 << "Pen 0"
+                               << "Rect 240 315 225 345";
+    QTest::addRow("black, right") << 17 << 150 << 2 << 3 << 3 << 0 << "Pen 0"
+                                  << "Rect 285 390 255 375";
+    QTest::addRow("black, down") << 17 << 150 << 2 << 3 << 4 << 0 << "Pen 0"
+                                 << "Rect 210 435 225 405";
+    QTest::addRow("off the board") << 24 << 60 << 0 << 4 << 1 << 0 << "Pen 0"
+                                   << "Rect -54 198 -42 204";
+    QTest::addRow("orientation 0") << 22 << 150 << 2 << 3 << 0 << 3 << "Pen 0"
+                                   << "";
+    QTest::addRow("orientation 5") << 15 << 150 << 2 << 3 << 5 << 2 << "Pen 0"
+                                   << "";
+    QTest::addRow("orientation -1") << 15 << 150 << 2 << 3 << -1 << 2 << "Pen 0"
+                                    << "";
+
+    // Small path cells: the bar grows to 4 pixels toward the cell's middle,
+    // and a coloured bar thinner than 6 pixels gets a border in half its
+    // brightness, so its colour still shows; place, length and direction stay.
+    QTest::addRow("N 10, 6 pixels: as before") << 23 << 60 << 1 << 1 << 4 << 3 << "Pen 0"
+                                               << "Rect 18 6 24 18";
+    QTest::addRow("N 11, 5 pixels: dark border") << 23 << 54 << 1 << 1 << 4 << 3 << "Pen 7F7F"
+                                                 << "Rect 16 5 21 16";
+    QTest::addRow("N 15, 4 pixels") << 23 << 40 << 1 << 1 << 4 << 3 << "Pen 7F7F"
+                                    << "Rect 12 4 16 12";
+    QTest::addRow("N 22, 2 pixels grow to 4") << 23 << 27 << 2 << 3 << 4 << 3 << "Pen 7F7F"
+                                              << "Rect 35 56 39 62";
+    QTest::addRow("N 25, down") << 23 << 24 << 1 << 1 << 4 << 3 << "Pen 7F7F"
+                                << "Rect 7 2 11 7";
+    QTest::addRow("N 25, left") << 23 << 24 << 1 << 1 << 1 << 3 << "Pen 7F7F"
+                                << "Rect 22 7 17 11";
+    QTest::addRow("N 25, up") << 23 << 24 << 1 << 1 << 2 << 3 << "Pen 7F7F"
+                              << "Rect 17 22 13 17";
+    QTest::addRow("N 25, right") << 23 << 24 << 1 << 1 << 3 << 3 << "Pen 7F7F"
+                                 << "Rect 2 17 7 13";
+    QTest::addRow("N 25, stopped car stays black") << 24 << 24 << 1 << 1 << 1 << 0 << "Pen 0"
+                                                   << "Rect 2 7 7 11";
+    QTest::addRow("N 25, no orientation") << 23 << 24 << 1 << 1 << 5 << 3 << "Pen 7F7F"
+                                          << "";
 }
 
 void TestRender::drawCar() {
@@ -512,63 +549,14 @@ void TestRender::drawCar() {
     QFETCH(int, ny);
     QFETCH(int, o);
     QFETCH(int, color);
+    QFETCH(QString, pen);
     QFETCH(QString, rect);
     const auto s = StartState(status);
     RecordingCanvas c;
     DrawCar(*s, c, nx, ny, size, o, color);
-    QStringList expected = {QStringLiteral("Brush ") + RecordingCanvas::Hex(My_Colors[color]),
-                            QStringLiteral("Pen 0")};
+    QStringList expected = {QStringLiteral("Brush ") + RecordingCanvas::Hex(My_Colors[color]), pen};
     if (!rect.isEmpty())
         expected << rect;
-    QCOMPARE(c.ops, expected);
-}
-
-// On small path cells the bar grows to 4 pixels toward the cell's middle, and
-// a coloured bar thinner than 6 pixels gets a border in half its brightness,
-// so its colour still shows; place, length and direction stay.
-void TestRender::thinCarBar_data() {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("nx");
-    QTest::addColumn<int>("ny");
-    QTest::addColumn<int>("o");
-    QTest::addColumn<int>("color");
-    QTest::addColumn<QStringList>("expected");
-    const QString yellow = QStringLiteral("Brush FFFF");
-    const QString dark = QStringLiteral("Pen 7F7F");
-    QTest::addRow("N 10, 6 pixels: as before")
-        << 23 << 60 << 1 << 1 << 4 << 3 << QStringList{yellow, "Pen 0", "Rect 18 6 24 18"};
-    QTest::addRow("N 11, 5 pixels: dark border")
-        << 23 << 54 << 1 << 1 << 4 << 3 << QStringList{yellow, dark, "Rect 16 5 21 16"};
-    QTest::addRow("N 15, 4 pixels")
-        << 23 << 40 << 1 << 1 << 4 << 3 << QStringList{yellow, dark, "Rect 12 4 16 12"};
-    QTest::addRow("N 22, 2 pixels grow to 4")
-        << 23 << 27 << 2 << 3 << 4 << 3 << QStringList{yellow, dark, "Rect 35 56 39 62"};
-    QTest::addRow("N 25, down") << 23 << 24 << 1 << 1 << 4 << 3
-                                << QStringList{yellow, dark, "Rect 7 2 11 7"};
-    QTest::addRow("N 25, left") << 23 << 24 << 1 << 1 << 1 << 3
-                                << QStringList{yellow, dark, "Rect 22 7 17 11"};
-    QTest::addRow("N 25, up") << 23 << 24 << 1 << 1 << 2 << 3
-                              << QStringList{yellow, dark, "Rect 17 22 13 17"};
-    QTest::addRow("N 25, right") << 23 << 24 << 1 << 1 << 3 << 3
-                                 << QStringList{yellow, dark, "Rect 2 17 7 13"};
-    QTest::addRow("N 25, stopped car stays black")
-        << 24 << 24 << 1 << 1 << 1 << 0 << QStringList{"Brush 0", "Pen 0", "Rect 2 7 7 11"};
-    QTest::addRow("N 25, no orientation")
-        << 23 << 24 << 1 << 1 << 5 << 3 << QStringList{yellow, dark};
-}
-
-void TestRender::thinCarBar() {
-    QFETCH(int, status);
-    QFETCH(int, size);
-    QFETCH(int, nx);
-    QFETCH(int, ny);
-    QFETCH(int, o);
-    QFETCH(int, color);
-    QFETCH(QStringList, expected);
-    const auto s = StartState(status);
-    RecordingCanvas c;
-    DrawCar(*s, c, nx, ny, size, o, color);
     QCOMPARE(c.ops, expected);
 }
 

@@ -2,7 +2,7 @@
 // restore, speeds, board sizes, patterns, presses on the board in every path
 // status, and saving and loading the start data through the dialog seam.
 #include "app/mainwindow.h"
-#include "fakedialogs.h"
+#include "pathwindow.h"
 #include "path/startdata.h"
 #include "render/paintbox.h"
 
@@ -23,81 +23,12 @@
 
 namespace {
 
-const QString Purple = QStringLiteral("(253,105,241)");
-const QString LightRed = QStringLiteral("(249,127,126)");
-const QString Yellow = QStringLiteral("(255,255,0)");
-const QString Black = QStringLiteral("(0,0,0)");
-const QString Silver = QStringLiteral("(192,192,192)");
-
 const QString EdgeText = QStringLiteral(" De auto is aan de rand van het speelbord gekomen");
-
-// The window with its dialogs answered by a script; `fake` stays owned by it.
-struct Window {
-    std::unique_ptr<TF_Telm2012> w;
-    FakeDialogs* fake = nullptr;
-    TF_Telm2012* operator->() const { return w.get(); }
-    ProgramState& s() const { return w->state(); }
-};
-
-// Start-up, the first timer tick (which sets the 300 ms interval and stops the
-// timer), the window shown, and the path puzzle opened from the main menu.
-Window PathWindow() {
-    auto fake = std::make_unique<FakeDialogs>();
-    Window win;
-    win.fake = fake.get();
-    win.w = std::make_unique<TF_Telm2012>(std::move(fake));
-    win->TimerTimer();
-    win->show();
-    if (!QTest::qWaitForWindowExposed(win.w.get()))
-        qWarning("window not exposed");
-    QTest::mouseClick(win->B_Naar_Pad, Qt::LeftButton);
-    return win;
-}
-
-void Click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-void Press(const Window& w, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(w->PaintBox, button, {}, QPoint(x, y));
-    QTest::mouseRelease(w->PaintBox, button, {}, QPoint(x, y));
-}
-
-// A press at offset (px, py) inside path cell (x, y).
-void PressCell(const Window& w, int x, int y, int px, int py,
-               Qt::MouseButton button = Qt::LeftButton) {
-    const int C = w.s().CelNSize;
-    Press(w, (x - 1) * C + px, (y - 1) * C + py, button);
-}
-
-QString Pixel(const Window& w, int x, int y) {
-    const QRgb c = w->PaintBox->image().pixel(x, y);
-    return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-}
-
-// The ground colour of path cell (x, y): its bottom-right corner is plain
-// ground in both tiles and inside the rectangle of a large board.
-QString Ground(const Window& w, int x, int y) {
-    const int C = w.s().CelNSize;
-    return Pixel(w, (x - 1) * C + C * 9 / 10, (y - 1) * C + C * 9 / 10);
-}
 
 // A pixel at a fraction of path cell (x, y): where a car bar lies.
 QString CellPixel(const Window& w, int x, int y, double fx, double fy) {
     const int C = w.s().CelNSize;
     return Pixel(w, (x - 1) * C + int(fx * C), (y - 1) * C + int(fy * C));
-}
-
-// A board over 1..n as rows from the top, e.g. "0101/1010/0101/1010".
-QString BoardText(const TLLArray& a, int n, int from = 1) {
-    QStringList rows;
-    for (int y = from; y <= n; ++y) {
-        QString row;
-        for (int x = from; x <= n; ++x)
-            row += QString::number(a[x][y]);
-        rows << row;
-    }
-    return rows.join(QLatin1Char('/'));
 }
 
 // Everything a path handler may change, as text, so that a failure shows

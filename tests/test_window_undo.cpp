@@ -2,7 +2,7 @@
 // design step, the keys in every status, a new step cutting the redo, and the
 // question on closing with a design that was never saved.
 #include "app/mainwindow.h"
-#include "fakedialogs.h"
+#include "pathwindow.h"
 #include "path/pathundo.h"
 #include "path/startdata.h"
 #include "render/paintbox.h"
@@ -20,46 +20,8 @@
 
 namespace {
 
-const QString Purple = QStringLiteral("(253,105,241)");
-const QString LightRed = QStringLiteral("(249,127,126)");
-const QString Yellow = QStringLiteral("(255,255,0)");
-const QString Silver = QStringLiteral("(192,192,192)");
 const QString CloseQuestion =
     QStringLiteral("De startgegevens zijn niet bewaard. Wil je ze eerst bewaren?");
-
-struct Window {
-    std::unique_ptr<TF_Telm2012> w;
-    FakeDialogs* fake = nullptr;
-    TF_Telm2012* operator->() const { return w.get(); }
-    ProgramState& s() const { return w->state(); }
-    const QUndoStack& stack() const { return w->designHistory().stack(); }
-};
-
-// The window shown and active (keys reach it only then), on the path puzzle.
-Window PathWindow() {
-    auto fake = std::make_unique<FakeDialogs>();
-    Window win;
-    win.fake = fake.get();
-    win.w = std::make_unique<TF_Telm2012>(std::move(fake));
-    win->TimerTimer();
-    win->show();
-    win->activateWindow();
-    if (!QTest::qWaitForWindowActive(win.w.get()))
-        qWarning("window not active");
-    QTest::mouseClick(win->B_Naar_Pad, Qt::LeftButton);
-    return win;
-}
-
-void Click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-void PressCell(const Window& w, int x, int y, int px, int py) {
-    const int C = w.s().CelNSize;
-    const QPoint at((x - 1) * C + px, (y - 1) * C + py);
-    QTest::mousePress(w->PaintBox, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w->PaintBox, Qt::LeftButton, {}, at);
-}
 
 void Undo(const Window& w) {
     QTest::keyClick(w.w.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -67,27 +29,6 @@ void Undo(const Window& w) {
 
 void Redo(const Window& w) {
     QTest::keyClick(w.w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-}
-
-QString Pixel(const Window& w, int x, int y) {
-    const QRgb c = w->PaintBox->image().pixel(x, y);
-    return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-}
-
-QString Ground(const Window& w, int x, int y) {
-    const int C = w.s().CelNSize;
-    return Pixel(w, (x - 1) * C + C * 9 / 10, (y - 1) * C + C * 9 / 10);
-}
-
-QString BoardText(const TLLArray& a, int from, int to) {
-    QStringList rows;
-    for (int y = from; y <= to; ++y) {
-        QString row;
-        for (int x = from; x <= to; ++x)
-            row += QString::number(a[x][y]);
-        rows << row;
-    }
-    return rows.join(QLatin1Char('/'));
 }
 
 // The design, with the whole start board and its ring, as text.
@@ -100,7 +41,7 @@ QString DesignText(const Window& w) {
                .arg(s.InitX)
                .arg(s.InitY)
                .arg(s.InitO) +
-           BoardText(s.InitPixellArray, 0, LargeSize + 1);
+           BoardText(s.InitPixellArray, LargeSize + 1, 0);
 }
 
 // What the restore shows of a design: the board as the start board, no
@@ -119,7 +60,7 @@ QString ShownText(const Window& w) {
         .arg(s.NewX)
         .arg(s.NewY)
         .arg(s.NewO)
-        .arg(BoardText(s.PixellArray, 1, n) == BoardText(s.InitPixellArray, 1, n)
+        .arg(BoardText(s.PixellArray, n) == BoardText(s.InitPixellArray, n)
                  ? QStringLiteral("as start")
                  : QStringLiteral("differs"))
         .arg(w->L_Tekst->text(), w->L_Tekst1->text());
