@@ -571,7 +571,7 @@ void TF_Telm2012::PaintBoxPaint() {
         return;
     }
     m_boardStale = false;
-    if (m_state->GameStatus == G00 && !m_startUpRestores) {
+    if (m_state->GameStatus == G00) {
         // The menu is drawn on each expose rather than into the board image,
         // which a start then need not make.
         PaintBox->showDrawing(

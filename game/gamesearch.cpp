@@ -219,6 +219,28 @@ struct GameSolver::Impl {
         return !stopped;
     }
 
+    // Makes the two moves of s into next and step; true when one of them wins
+    // at once, which is stored (the other move is then not made).
+    bool WinsAtOnce(Key s, std::array<Key, 2>& next, std::array<Step, 2>& step) {
+        for (int k = 0; k < 2; ++k) {
+            step[k] = MakeMove(s, k, next[k]);
+            if (step[k] == Step::Wins) {
+                Store(s).winWithin = 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A proven "within d moves" keeps the smallest d; 0 means none yet.
+    static void KeepShortest(std::uint16_t& within, int d) {
+        within = static_cast<std::uint16_t>(within == 0 ? d : std::min<int>(within, d));
+    }
+    // A proven "not within d moves" keeps the largest d.
+    static void KeepLongest(std::uint16_t& bound, int d) {
+        bound = static_cast<std::uint16_t>(std::max<int>(bound, d));
+    }
+
     // Whether the player to move in s can force a win within d moves. A search
     // that was stopped answers false and stores nothing, since its "false"
     // proves nothing.
@@ -235,13 +257,8 @@ struct GameSolver::Impl {
             return false;
         std::array<Key, 2> next{};
         std::array<Step, 2> step{};
-        for (int k = 0; k < 2; ++k) {
-            step[k] = MakeMove(s, k, next[k]);
-            if (step[k] == Step::Wins) {
-                Store(s).winWithin = 1;
-                return true;
-            }
-        }
+        if (WinsAtOnce(s, next, step))
+            return true;
         bool win = false;
         for (int k = 0; k < 2 && !win; ++k)
             win = step[k] == Step::Moved && Loses(next[k], d - 1);
@@ -249,10 +266,9 @@ struct GameSolver::Impl {
             return false;
         Entry& e = Store(s);
         if (win)
-            e.winWithin =
-                static_cast<std::uint16_t>(e.winWithin == 0 ? d : std::min<int>(e.winWithin, d));
+            KeepShortest(e.winWithin, d);
         else
-            e.noWinWithin = static_cast<std::uint16_t>(std::max<int>(e.noWinWithin, d));
+            KeepLongest(e.noWinWithin, d);
         return win;
     }
 
@@ -270,13 +286,8 @@ struct GameSolver::Impl {
             return false;
         std::array<Key, 2> next{};
         std::array<Step, 2> step{};
-        for (int k = 0; k < 2; ++k) {
-            step[k] = MakeMove(s, k, next[k]);
-            if (step[k] == Step::Wins) {
-                Store(s).winWithin = 1;
-                return false;
-            }
-        }
+        if (WinsAtOnce(s, next, step))
+            return false;
         bool loss = true;
         for (int k = 0; k < 2 && loss; ++k)
             loss = step[k] == Step::Loses || Wins(next[k], d - 1);
@@ -284,10 +295,9 @@ struct GameSolver::Impl {
             return false;
         Entry& e = Store(s);
         if (loss)
-            e.lossWithin =
-                static_cast<std::uint16_t>(e.lossWithin == 0 ? d : std::min<int>(e.lossWithin, d));
+            KeepShortest(e.lossWithin, d);
         else
-            e.noLossWithin = static_cast<std::uint16_t>(std::max<int>(e.noLossWithin, d));
+            KeepLongest(e.noLossWithin, d);
         return loss;
     }
 
