@@ -186,6 +186,8 @@ class TestWindowComputer : public QObject {
     TF_Telm2012& w() { return *m_window; }
     ProgramState& s() { return m_window->state(); }
     void startPlay();
+    // The computer plays yellow (its first safe move); red has turned once.
+    void redMovedAgainstComputer();
     void waitForSearches();
     // Ends the pause and waits for the computer's search: the computer's move
     // is then made, if it is the computer's turn.
@@ -221,6 +223,13 @@ void TestWindowComputer::cleanup() {
 void TestWindowComputer::startPlay() {
     Click(w().B_Spel);
     QCOMPARE(s().GameStatus, G15);
+}
+
+void TestWindowComputer::redMovedAgainstComputer() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    Click(w().C_ComputerGeel);
+    startPlay();
+    Click(w().S_Curved);
 }
 
 void TestWindowComputer::waitForSearches() {
@@ -355,10 +364,7 @@ void TestWindowComputer::uncheckingHandsTheTurnBack() {
 // The help text over the board stops the computer until it is closed, also
 // when it is closed by a press on the text itself.
 void TestWindowComputer::helpPausesComputer() {
-    w().gameSearch().setSearchFunction(FirstSafeMove);
-    Click(w().C_ComputerGeel);
-    startPlay();
-    Click(w().S_Curved);
+    redMovedAgainstComputer();
     Click(w().B_HelpG);
     QCOMPARE(s().GameStatus, G04);
     QVERIFY(!w().ComputerTimer->isActive());
@@ -373,10 +379,7 @@ void TestWindowComputer::helpPausesComputer() {
 }
 
 void TestWindowComputer::noMoveWhileQuestionOpen() {
-    w().gameSearch().setSearchFunction(FirstSafeMove);
-    Click(w().C_ComputerGeel);
-    startPlay();
-    Click(w().S_Curved);
+    redMovedAgainstComputer();
     QDialog question(m_window.get());
     question.setModal(true);
     question.show();
@@ -442,10 +445,7 @@ void TestWindowComputer::undoAgainstComputer() {
 }
 
 void TestWindowComputer::redoReplaysComputerAnswer() {
-    w().gameSearch().setSearchFunction(FirstSafeMove);
-    Click(w().C_ComputerGeel);
-    startPlay();
-    Click(w().S_Curved);
+    redMovedAgainstComputer();
     letComputerMove();
     const TRAutoGame answered = s().AGA[2];
     Click(w().S_Back);
