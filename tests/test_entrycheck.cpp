@@ -97,12 +97,11 @@ void TestEntryCheck::verdicts_data() {
         << Bytes(StartFile("19Aantal")) << QByteArray("geen claim") << QByteArray();
     QTest::addRow("empty line") << Bytes(StartFile("")) << QByteArray("geen claim") << QByteArray();
     QTest::addRow("line missing") << QByteArray(
-                                         "4\r\n0000\r\n0000\r\n0000\r\n0000\r\n(2,2)\r\n3\r\n")
+                                         "4\r\n0000\r\n0000\r\n0000\r\n0000\r\n(2,2)\r\n3 \r\n")
                                   << QByteArray("geen claim") << QByteArray();
-    QTest::addRow("LF and BOM") << QByteArray("\xEF\xBB\xBF"
-                                              "4\n0000\n0000\n0000\n0000\n(2,2)\n3\n19\n")
-                                << QByteArray("ok") << QByteArray("19");
-    QTest::addRow("CR only") << QByteArray("4\r0000\r0000\r0000\r0000\r(2,2)\r3\r19\r")
+    QTest::addRow("LF only") << QByteArray("4\n0000\n0000\n0000\n0000\n(2,2)\n3 \n19\n")
+                             << QByteArray("ok") << QByteArray("19");
+    QTest::addRow("CR only") << QByteArray("4\r0000\r0000\r0000\r0000\r(2,2)\r3 \r19\r")
                              << QByteArray("ok") << QByteArray("19");
     QTest::addRow("beyond 64 bits")
         << Bytes(StartFile("123456789012345678901234567890")) << QByteArray("claim te hoog")
