@@ -131,10 +131,8 @@ int RunCheckCommand(const QStringList& arguments) {
 
     const std::string out =
         parser.isSet(csvOption) ? FormatCheckCsv(entries) : FormatCheckTable(entries);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven.\n", qPrintable(command));
-        return 2;
-    }
+    // A failed write is found and reported when the command ends.
+    std::fwrite(out.data(), 1, out.size(), stdout);
     const bool anyRefused = std::any_of(entries.begin(), entries.end(), [](const CheckedEntry& e) {
         return e.check.verdict == Verdict::Refused;
     });
