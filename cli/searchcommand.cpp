@@ -1,3 +1,4 @@
+#include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/outputfile.h"
 
@@ -241,11 +242,8 @@ int RunSearchCommand(const QStringList& arguments) {
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().first();
-            return ReportUsageError(
-                command, "onbekende optie '" +
-                             QString(name.size() == 1 ? "-" : "--").append(name).toStdString() +
-                             "'.");
+            const QString name = TypedOptionName(arguments, parser.unknownOptionNames().first());
+            return ReportUsageError(command, "onbekende optie '" + name.toStdString() + "'.");
         }
         // The only other error the parser knows: an option at the end that
         // needs a value.
