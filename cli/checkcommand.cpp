@@ -27,9 +27,12 @@ const char* const Help =
     "\n"
     "Per bestand een rij: bestand, N, startpositie en startrichting zoals het bestand\n"
     "ze schrijft, de claim, de echte lengte en het oordeel: ok, claim te hoog,\n"
-    "claim te laag (bewaard voor het einde), geen claim (regel N + 4 is geen geheel\n"
-    "getal) of geweigerd: met de reden. De rijen staan per afmeting (N oplopend),\n"
-    "de langste rit eerst en dan op naam; geweigerde bestanden staan onderaan.\n"
+    "claim te laag (bewaard voor het einde), geen claim of geweigerd: met de reden.\n"
+    "De claim is het gehele getal waarmee regel N + 4 begint (eventueel na spaties\n"
+    "of tabs, eventueel met + of -), als daarna de regel eindigt of een spatie of tab\n"
+    "volgt: '19 Aantal' is een claim, '21Aantal' niet. De rijen staan per afmeting\n"
+    "(N oplopend), de langste rit eerst en dan op naam; geweigerde bestanden staan\n"
+    "onderaan.\n"
     "\n"
     "Opties:\n"
     "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad\n"
@@ -131,10 +134,8 @@ int RunCheckCommand(const QStringList& arguments) {
 
     const std::string out =
         parser.isSet(csvOption) ? FormatCheckCsv(entries) : FormatCheckTable(entries);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven.\n", qPrintable(command));
-        return 2;
-    }
+    // A failed write is found and reported when the command ends.
+    std::fwrite(out.data(), 1, out.size(), stdout);
     const bool anyRefused = std::any_of(entries.begin(), entries.end(), [](const CheckedEntry& e) {
         return e.check.verdict == Verdict::Refused;
     });

@@ -10,6 +10,9 @@ constexpr std::size_t Columns = 7;
 using Row = std::array<std::string, Columns>;
 
 const Row Header = {"bestand", "N", "start", "richting", "claim", "lengte", "oordeel"};
+constexpr std::size_t ClaimColumn = 4;
+// Wide enough for every claim a run can meet (at most 9 digits) and a sign.
+constexpr std::size_t MaxClaimWidth = 12;
 // Numbers are right-aligned.
 constexpr std::array<bool, Columns> RightAligned = {false, true, false, true, true, true, false};
 
@@ -139,19 +142,47 @@ Row RowOf(const CheckedEntry& e, const std::string& unknown) {
             VerdictText(c)};
 }
 
+// A byte that is no part of valid UTF-8, written as \xNN.
+void AppendEscapedByte(std::string& out, unsigned char byte) {
+    constexpr char Hex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += Hex[byte >> 4];
+    out += Hex[byte & 0x0F];
+}
+
 } // namespace
 
 std::string TerminalSafe(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
         const char32_t c = DecodeUtf8(text, i);
         if (c == Invalid) {
-            AppendUtf8(out, 0xFFFD);
+            AppendEscapedByte(out, static_cast<unsigned char>(text[start]));
         } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             out += '?';
         } else {
             AppendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::string CsvName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 1);
+    // A spreadsheet runs a cell that starts like this as a formula.
+    if (!name.empty() &&
+        std::string_view("=+-@\t\r").find(name.front()) != std::string_view::npos) {
+        out += '\'';
+    }
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t start = i;
+        if (DecodeUtf8(name, i) == Invalid) {
+            AppendEscapedByte(out, static_cast<unsigned char>(name[start]));
+        } else {
+            out.append(name.substr(start, i - start));
         }
     }
     return out;
@@ -188,6 +219,10 @@ std::string FormatCheckTable(const std::vector<CheckedEntry>& entries) {
     for (const CheckedEntry& e : entries) {
         Row row = RowOf(e, "–");
         row[0] = TerminalSafe(row[0]);
+        // A claim of thousands of digits must not widen every row.
+        if (row[ClaimColumn].size() > MaxClaimWidth) {
+            row[ClaimColumn] = row[ClaimColumn].substr(0, MaxClaimWidth - 1) + "…";
+        }
         row[Columns - 1] = TerminalSafe(row[Columns - 1]);
         rows.push_back(std::move(row));
     }
@@ -232,7 +267,9 @@ std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries) {
     };
     addRow(Header);
     for (const CheckedEntry& e : entries) {
-        addRow(RowOf(e, ""));
+        Row row = RowOf(e, "");
+        row[0] = CsvName(row[0]);
+        addRow(row);
     }
     return out;
 }

@@ -11,20 +11,27 @@
 // (RFC 4180) for a spreadsheet. Both begin with a header row.
 
 // Columns: bestand, N, start, richting, claim, lengte, oordeel. A value that is
-// not known (a refused file, a claim that is no number) is "–" in the table.
+// not known (a refused file, a claim that is no number) is "–" in the table;
+// a claim longer than 12 characters is cut to 11 and "…".
 std::string FormatCheckTable(const std::vector<CheckedEntry>& entries);
 
 // The same rows as CSV with CR LF line ends. Unknown values are empty cells so
-// that a spreadsheet keeps the number columns numeric; names keep their bytes.
+// that a spreadsheet keeps the number columns numeric; names as CsvName gives
+// them, so that every row is valid UTF-8; claims whole.
 std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries);
 
 // One CSV field, quoted when it holds a comma, a double quote, a line end or
 // a blank (quotes inside are doubled).
 std::string CsvField(std::string_view text);
 
-// The text made fit for a terminal: bytes that are no UTF-8 become U+FFFD and
+// The text made fit for a terminal: bytes that are no UTF-8 become \xNN and
 // control characters (a line end in a file name) become "?".
 std::string TerminalSafe(std::string_view text);
+
+// A file name made fit for a CSV cell (before CsvField quotes it): bytes that
+// are no UTF-8 become \xNN, and a name that a spreadsheet would run as a
+// formula (starting with =, +, -, @, a tab or a CR) gets a leading "'".
+std::string CsvName(std::string_view name);
 
 // Columns the UTF-8 text takes on a terminal: wide (East Asian) characters
 // count 2, combining marks 0.

@@ -1,3 +1,4 @@
+#include "cli/commandline.h"
 #include "cli/commands.h"
 
 #include "game/allsetups.h"
@@ -186,10 +187,9 @@ int RunGameCommand(const QStringList& arguments) {
     parser.addOption(threadsOption);
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().constFirst();
-            return UsageError(command, "onbekende optie '" +
-                                           std::string(name.size() == 1 ? "-" : "--") +
-                                           name.toStdString() + "'.");
+            const QString name =
+                TypedOptionName(arguments, parser.unknownOptionNames().constFirst());
+            return UsageError(command, "onbekende optie '" + name.toStdString() + "'.");
         }
         return UsageError(command, "de opties --to-move en --threads vragen een waarde.");
     }
@@ -221,7 +221,7 @@ int RunGameCommand(const QStringList& arguments) {
     const GameSetupResult setup = ParseGameSetup(
         std::string_view(setupText.constData(), static_cast<std::size_t>(setupText.size())));
     if (!setup.ok)
-        return UsageError(command, setup.message);
+        return UsageError(command, ForTerminal(setup.message));
 
     GameSolver solver(64);
     const GameAnalysis a = solver.Analyse(setup.setup, toMove, 0);

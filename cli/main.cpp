@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/standardoutput.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,7 @@ const char* const Usage =
 } // namespace
 
 int main(int argc, char* argv[]) {
+    PrepareStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("telmaris"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TELMARIS_VERSION));
@@ -33,20 +35,21 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         std::fputs(Usage, stdout);
-        return 0;
+        return FinishStandardOutput("telmaris", 0);
     }
     if (command == QLatin1String("--version")) {
         std::printf("telmaris %s\n", TELMARIS_VERSION);
-        return 0;
+        return FinishStandardOutput("telmaris", 0);
     }
     arguments.removeFirst();
     arguments[0] = QStringLiteral("telmaris ") + command;
+    const std::string name = arguments[0].toStdString();
     if (command == QLatin1String("check"))
-        return RunCheckCommand(arguments);
+        return FinishStandardOutput(name, RunCheckCommand(arguments));
     if (command == QLatin1String("search"))
-        return RunSearchCommand(arguments);
+        return FinishStandardOutput(name, RunSearchCommand(arguments));
     if (command == QLatin1String("game"))
-        return RunGameCommand(arguments);
+        return FinishStandardOutput(name, RunGameCommand(arguments));
     std::fprintf(stderr, "telmaris: onbekende opdracht '%s'.\n\n%s", qPrintable(command), Usage);
     return 2;
 }

@@ -1,12 +1,13 @@
+#include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/outputfile.h"
 
 #include "path/exactsearch.h"
 #include "path/heuristicsearch.h"
 #include "path/startdata.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -89,56 +90,19 @@ bool ParseWhole(const QString& text, const char* option, long long low, long lon
     return true;
 }
 
-// The reason a file could not be written, in Dutch.
-QString DescribeFileError(const QSaveFile& file) {
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("het bestand kan daar niet worden aangemaakt (bestaat de map, en "
-                              "mag je erin schrijven?)");
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError:
-        return QStringLiteral("schrijven mislukt (is de schijf vol?)");
-    case QFileDevice::RenameError:
-        return QStringLiteral("het nieuwe bestand kan het oude niet vervangen");
-    default:
-        return QStringLiteral("onbekende fout (%1)").arg(file.errorString());
-    }
-}
-
 // Writes the witness as the program saves a start-data file, with the run's
-// length as the claimed length. QSaveFile writes a temporary file beside the
-// target and renames it, so the file on disk is always complete.
+// length as the claimed length. The file on disk is always complete.
 bool WriteWitness(const QString& path, const PathWitness& w, QString& error) {
-    QSaveFile file(path);
     const std::string text =
         StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        error = DescribeFileError(file);
-        return false;
-    }
-    return true;
+    error = QString::fromStdString(OutputFile(QFile::encodeName(path).toStdString()).write(text));
+    return error.isEmpty();
 }
 
-// Whether a file can be written there: a temporary file is made and removed.
+// Whether a file can be written there, checked before the search starts.
 bool CanWrite(const QString& path, QString& error) {
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("dit is een map");
-        return false;
-    }
-    // The rename would replace a read-only file all the same; respect it.
-    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
-        error = QStringLiteral("het bestand is alleen-lezen");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = DescribeFileError(file);
-        return false;
-    }
-    file.cancelWriting();
-    return true;
+    error = QString::fromStdString(OutputFile(QFile::encodeName(path).toStdString()).check());
+    return error.isEmpty();
 }
 
 struct SearchSettings {
@@ -232,11 +196,14 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
     bool writeFailed = false;
     options.Improved = [&](const PathWitness& w, double seconds) {
         QString error;
-        if (!WriteWitness(s.out, w, error) && !writeFailed) {
-            writeFailed = true;
-            std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
-                         qPrintable(s.out), qPrintable(error));
-            g_stop.store(true);
+        if (!WriteWitness(s.out, w, error)) {
+            if (!writeFailed) {
+                writeFailed = true;
+                std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
+                             qPrintable(s.out), qPrintable(error));
+                g_stop.store(true);
+            }
+            return;
         }
         std::printf("lengte %d na %.2f s\n", w.Length, seconds);
         std::fflush(stdout);
@@ -275,11 +242,8 @@ int RunSearchCommand(const QStringList& arguments) {
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().first();
-            return ReportUsageError(
-                command, "onbekende optie '" +
-                             QString(name.size() == 1 ? "-" : "--").append(name).toStdString() +
-                             "'.");
+            const QString name = TypedOptionName(arguments, parser.unknownOptionNames().first());
+            return ReportUsageError(command, "onbekende optie '" + name.toStdString() + "'.");
         }
         // The only other error the parser knows: an option at the end that
         // needs a value.

@@ -56,19 +56,24 @@ valid 7 3 5 3 2 123 | crlf | put ok-n7.txt
 valid 25 7 13 13 1 4567 | crlf | put ok-n25.txt
 valid 5 2 1 5 4 9 | put ok-lf-only.txt
 valid 6 4 6 1 2 31 | cr | put ok-cr-only.txt
-{ printf '\357\273\277'; valid 4 1 3 2 3 0 | crlf; } | put ok-byte-order-mark.txt
 valid 4 5 2 -4 3 0 | crlf | put ok-start-below-board.txt
 valid 4 6 0 5 4 0 | crlf | put ok-start-on-border.txt
 valid 4 8 26 -21 1 0 | crlf | put ok-start-far-corner.txt
 { printf '4\n01234\n4321\n0000\n2222\n(3,1) Startpositie auto\n5 Startrichting auto\n'; } | crlf \
     | put ok-cell-values-direction-5.txt
-printf ' +4 \n1111xyz\n0000\n0101\n1010 rest\n ( 3 , -0 )\n\t2\tStartrichting' | put ok-blanks-no-trailer.txt
+printf '4\n1111xyz\n0000\n0101\n1010 rest\nx3,-0)9,9)\n2 ' | put ok-loose-no-trailer.txt
 valid 4 1 2 3 3 0 | awk '{ printf "%s%s", $0, (NR % 3 == 0 ? "\r" : NR % 3 == 1 ? "\r\n" : "\n") }' \
     | put ok-mixed-line-ends.txt
 
 # Refused files, one for each kind of refusal.
 : | put refused-empty.txt
 printf '\357\273\277' | put refused-only-byte-order-mark.txt
+{ printf '\357\273\277'; valid 4 1 3 2 3 0 | crlf; } | put refused-byte-order-mark.txt
+printf ' +4 \n1111xyz\n0000\n0101\n1010 rest\n ( 3 , -0 )\n\t2\tStartrichting' \
+    | put refused-blanks-no-trailer.txt
+valid 4 1 2 2 3 0 | sed '1s/.*/+4/' | crlf | put refused-side-plus-sign.txt
+valid 4 1 2 2 3 0 | sed '6s/(2,/( 2,/' | crlf | put refused-start-blank.txt
+valid 4 1 2 2 3 0 | sed '7s/ .*//' | crlf | put refused-direction-alone.txt
 valid 4 1 2 2 3 0 | sed '1s/.*/vier/' | crlf | put refused-side-not-a-number.txt
 valid 4 1 2 2 3 0 | sed '1s/.*/26/' | crlf | put refused-side-too-large.txt
 valid 4 1 2 2 3 0 | sed '1s/.*/3/' | crlf | put refused-side-too-small.txt

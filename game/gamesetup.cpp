@@ -28,31 +28,94 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
     return parts;
 }
 
-// A character as the message shows it: itself when printable, else its code.
-std::string Shown(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x21 && u < 0x7F)
-        return std::string("'") + c + "'";
+// The length of the UTF-8 character at the front of `text`, or 0 when the
+// bytes there are no valid UTF-8 (then the first byte stands on its own).
+std::size_t CharacterLength(std::string_view text) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80)
+        return 1;
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t smallest = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        c = b0 & 0x1F;
+        smallest = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        c = b0 & 0x0F;
+        smallest = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        c = b0 & 0x07;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(k) & 0x3F);
+    }
+    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// The text split into characters as the user typed them: UTF-8 sequences,
+// and every byte that is no valid UTF-8 on its own.
+std::vector<std::string_view> Characters(std::string_view text) {
+    std::vector<std::string_view> characters;
+    while (!text.empty()) {
+        const std::size_t length = std::max<std::size_t>(CharacterLength(text), 1);
+        characters.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return characters;
+}
+
+// Whether a character can be shown as typed: valid UTF-8 and no control
+// character (C0, DEL or C1).
+bool IsShowable(std::string_view character) {
+    const auto b0 = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1)
+        return b0 >= 0x20 && b0 < 0x7F;
+    if (CharacterLength(character) != character.size())
+        return false;
+    return !(b0 == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0);
+}
+
+// A character as the message shows it: itself when it can be shown, else the
+// code of its first byte.
+std::string Shown(std::string_view character) {
+    if (IsShowable(character))
+        return "'" + std::string(character) + "'";
     char code[16];
-    std::snprintf(code, sizeof code, "de code %u", u);
+    std::snprintf(code, sizeof code, "de code %u", static_cast<unsigned char>(character[0]));
     return code;
 }
 
-// Text from the input as the message quotes it: at most 20 characters, and
-// only printable ones.
-std::string Quoted(std::string_view part) {
+// Text from the input as the message shows it: at most 20 characters as typed,
+// a "?" for each that cannot be shown.
+std::string AsTyped(std::string_view part) {
+    const std::vector<std::string_view> characters = Characters(part);
     std::string q;
-    for (char c : part.substr(0, 20)) {
-        const auto u = static_cast<unsigned char>(c);
-        q += (u >= 0x20 && u < 0x7F) ? c : '?';
-    }
-    if (part.size() > 20)
+    for (std::size_t i = 0; i < characters.size() && i < 20; ++i)
+        q += IsShowable(characters[i]) ? std::string(characters[i]) : std::string("?");
+    if (characters.size() > 20)
         q += "...";
-    return "'" + q + "'";
+    return q;
 }
 
-// A whole number of at most 6 digits with an optional sign; longer numbers
-// come back as 1000000 so that they count as off the board.
+std::string Quoted(std::string_view part) {
+    return "'" + AsTyped(part) + "'";
+}
+
+// A whole number with an optional sign; numbers of more than 6 digits come
+// back as 1000000 so that they count as off the board.
 bool ReadNumber(std::string_view s, long& value) {
     std::size_t i = 0;
     bool negative = false;
@@ -77,6 +140,8 @@ struct Car {
     long x = 0;
     long y = 0;
     long o = 0;
+    // The three numbers as typed, for the messages.
+    std::string_view typed[3];
 };
 
 // Reads one car; on failure the message names the car and what is wrong.
@@ -98,19 +163,19 @@ bool ReadCar(std::string_view part, const std::string& name, Car& car, std::stri
                   "getallen met komma's ertussen, zoals 1,4,1), niet als " + Quoted(part) + ".";
         return false;
     }
-    car = {v[0], v[1], v[2]};
+    car = {v[0], v[1], v[2], {fields[0], fields[1], fields[2]}};
     if (car.x < 1 || car.x > 4) {
-        message = "De " + name + " auto staat buiten het bord: kolom " + std::to_string(car.x) +
+        message = "De " + name + " auto staat buiten het bord: kolom " + AsTyped(car.typed[0]) +
                   " (het bord heeft de kolommen 1 tot en met 4).";
         return false;
     }
     if (car.y < 1 || car.y > 4) {
-        message = "De " + name + " auto staat buiten het bord: rij " + std::to_string(car.y) +
+        message = "De " + name + " auto staat buiten het bord: rij " + AsTyped(car.typed[1]) +
                   " (het bord heeft de rijen 1 tot en met 4).";
         return false;
     }
     if (car.o < 1 || car.o > 4) {
-        message = "De richting van de " + name + " auto is " + std::to_string(car.o) +
+        message = "De richting van de " + name + " auto is " + AsTyped(car.typed[2]) +
                   "; die moet 1 (links), 2 (omhoog), 3 (rechts) of 4 (omlaag) zijn.";
         return false;
     }
@@ -130,13 +195,14 @@ GameSetupResult ParseGameSetup(std::string_view text) {
     if (parts.empty())
         return Refuse(std::string("De opstelling is leeg; geef bijvoorbeeld \"") + Example + "\".");
     const std::string_view colours = parts[0];
-    if (colours.size() != 16)
+    const std::vector<std::string_view> characters = Characters(colours);
+    if (characters.size() != 16)
         return Refuse(
             "De kleuren van de opstelling moeten 16 letters g (groen) of b (blauw) zijn, " +
-            std::string("maar het zijn er ") + std::to_string(colours.size()) + ".");
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const char c = colours[i];
-        if (c != 'g' && c != 'b' && c != 'G' && c != 'B')
+            std::string("maar het zijn er ") + std::to_string(characters.size()) + ".");
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string_view c = characters[i];
+        if (c != "g" && c != "b" && c != "G" && c != "B")
             return Refuse("Teken " + std::to_string(i + 1) + " van de kleuren is " + Shown(c) +
                           "; alleen g (groen) en b (blauw) mogen.");
     }

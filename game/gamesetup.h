@@ -15,8 +15,11 @@
 
 struct GameSetupResult {
     bool ok = false;
-    TRAutoGame setup;    // snapshot 0: the colours and the cars, no marks
-    std::string message; // when refused: what is wrong, in Dutch
+    TRAutoGame setup; // snapshot 0: the colours and the cars, no marks
+    // When refused: what is wrong, in Dutch, naming what was typed as typed
+    // (at most 20 characters of it). It is valid UTF-8 without control
+    // characters: input that is neither shows as "?" or as a byte's code.
+    std::string message;
 };
 
 GameSetupResult ParseGameSetup(std::string_view text);

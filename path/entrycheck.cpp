@@ -12,12 +12,8 @@
 namespace {
 
 // Line `lineNo` (from 1) of the text, with the reader's line ends (CR LF, LF
-// or CR) and its byte-order mark rule; nothing when the file is shorter.
+// or CR); nothing when the file is shorter.
 std::optional<std::string_view> LineOf(std::string_view text, std::size_t lineNo) {
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
-    if (text.substr(0, bom.size()) == bom) {
-        text.remove_prefix(bom.size());
-    }
     for (std::size_t k = 1;; ++k) {
         if (text.empty()) {
             return std::nullopt;

@@ -42,46 +42,26 @@ class LineCursor {
     std::string_view rest_;
 };
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-void SkipBlanks(std::string_view& s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-}
-
 enum class NumberStatus { Ok, NotANumber, TooLarge };
 
-// Reads an optionally signed decimal number from the front of s and removes
-// it. Large numbers are reported, never wrapped: the magnitude stops growing
-// once it is beyond every 32-bit value.
-NumberStatus TakeNumber(std::string_view& s, int32_t& value) {
-    std::string_view t = s;
-    bool negative = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    if (t.empty() || t.front() < '0' || t.front() > '9') {
+// Reads the whole of `text` as plain decimal digits: no sign, no blanks. Large
+// numbers are reported, never wrapped: the value stops growing once it is
+// beyond every 32-bit value.
+NumberStatus ReadDigits(std::string_view text, int64_t& value) {
+    if (text.empty()) {
         return NumberStatus::NotANumber;
     }
     constexpr int64_t Beyond = int64_t{1} << 32;
-    int64_t magnitude = 0;
-    while (!t.empty() && t.front() >= '0' && t.front() <= '9') {
-        if (magnitude < Beyond) {
-            magnitude = magnitude * 10 + (t.front() - '0');
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return NumberStatus::NotANumber;
         }
-        t.remove_prefix(1);
+        if (value < Beyond) {
+            value = value * 10 + (c - '0');
+        }
     }
-    s = t;
-    const int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < INT32_MIN || signedValue > INT32_MAX) {
-        return NumberStatus::TooLarge;
-    }
-    value = static_cast<int32_t>(signedValue);
-    return NumberStatus::Ok;
+    return value > INT32_MAX ? NumberStatus::TooLarge : NumberStatus::Ok;
 }
 
 std::string LinePrefix(std::size_t lineNo) {
@@ -96,23 +76,16 @@ std::string MissingLine(std::size_t lineNo, const std::string& what) {
 // is good.
 
 std::optional<std::string> ParseSide(std::string_view line, int32_t& N) {
-    const std::string notANumber =
-        LinePrefix(1) + "hier hoort de afmeting van het bord (een getal) te staan.";
-    SkipBlanks(line);
-    int32_t value = 0;
-    const NumberStatus status = TakeNumber(line, value);
+    int64_t value = 0;
+    const NumberStatus status = ReadDigits(line, value);
     if (status == NumberStatus::NotANumber) {
-        return notANumber;
-    }
-    SkipBlanks(line);
-    if (!line.empty()) {
-        return notANumber;
+        return LinePrefix(1) + "hier hoort de afmeting van het bord (een getal) te staan.";
     }
     if (status == NumberStatus::TooLarge || value < MinSide || value > MaxSide) {
         return LinePrefix(1) + "de afmeting moet tussen " + std::to_string(MinSide) + " en " +
                std::to_string(MaxSide) + " liggen.";
     }
-    N = value;
+    N = static_cast<int32_t>(value);
     return std::nullopt;
 }
 
@@ -133,67 +106,57 @@ std::optional<std::string> ParseColumn(std::string_view line, std::size_t lineNo
     return std::nullopt;
 }
 
+// The column is the text from the second character up to the first ",", the
+// row the text between that "," and the first ")". The first character (the
+// save writes "(") is not looked at, nor anything after the ")". The row may
+// be negative: a car left below a board that was then made smaller is saved so.
 std::optional<std::string> ParseStartCell(std::string_view line, std::size_t lineNo, int32_t N,
                                           int32_t& initX, int32_t& initY) {
     const std::string malformed =
         LinePrefix(lineNo) + "hier hoort de startpositie van de auto te staan, zoals (2,2).";
-    const std::string outside =
-        LinePrefix(lineNo) + "de startpositie van de auto ligt te ver buiten het bord.";
-    bool tooLarge = false;
-    // Reads one blank-padded number followed by the expected separator.
-    const auto number = [&](int32_t& value, char separator) {
-        SkipBlanks(line);
-        const NumberStatus status = TakeNumber(line, value);
-        if (status == NumberStatus::NotANumber) {
-            return false;
-        }
-        tooLarge = tooLarge || status == NumberStatus::TooLarge;
-        SkipBlanks(line);
-        if (line.empty() || line.front() != separator) {
-            return false;
-        }
-        line.remove_prefix(1);
-        return true;
-    };
-    SkipBlanks(line);
-    if (line.empty() || line.front() != '(') {
+    const std::size_t comma = line.find(',');
+    const std::size_t close = line.find(')');
+    if (comma == std::string_view::npos || comma < 1 || close == std::string_view::npos ||
+        close < comma) {
         return malformed;
     }
-    line.remove_prefix(1);
-    int32_t x = 0;
-    int32_t row = 0;
-    if (!number(x, ',') || !number(row, ')')) {
+    const std::string_view xText = line.substr(1, comma - 1);
+    std::string_view rowText = line.substr(comma + 1, close - comma - 1);
+    const bool negative = !rowText.empty() && rowText.front() == '-';
+    if (negative) {
+        rowText.remove_prefix(1);
+    }
+    int64_t x = 0;
+    int64_t row = 0;
+    const NumberStatus xStatus = ReadDigits(xText, x);
+    const NumberStatus rowStatus = ReadDigits(rowText, row);
+    if (xStatus == NumberStatus::NotANumber || rowStatus == NumberStatus::NotANumber) {
         return malformed;
     }
-    if (tooLarge) {
-        return outside;
+    // 64 bits keep N + 1 - row exact for every row below the 32-bit limit.
+    const int64_t y = int64_t{N} + 1 - (negative ? -row : row);
+    if (xStatus == NumberStatus::TooLarge || rowStatus == NumberStatus::TooLarge || x > MaxCell ||
+        y < 0 || y > MaxCell) {
+        return LinePrefix(lineNo) + "de startpositie van de auto ligt te ver buiten het bord.";
     }
-    // The file counts rows from the bottom; 64 bits keep N + 1 - row exact.
-    const int64_t y = int64_t{N} + 1 - row;
-    if (x < 0 || x > MaxCell || y < 0 || y > MaxCell) {
-        return outside;
-    }
-    initX = x;
+    initX = static_cast<int32_t>(x);
     initY = static_cast<int32_t>(y);
     return std::nullopt;
 }
 
+// The direction is the text before the first space, which must be there.
 std::optional<std::string> ParseDirection(std::string_view line, std::size_t lineNo,
                                           int32_t& initO) {
-    const std::string wrong = LinePrefix(lineNo) + "de startrichting moet 1, 2, 3, 4 of 5 zijn.";
-    SkipBlanks(line);
-    int32_t value = 0;
-    if (TakeNumber(line, value) != NumberStatus::Ok) {
-        return wrong;
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) {
+        return LinePrefix(lineNo) +
+               "na de startrichting hoort een spatie te staan, zoals in \"3 Startrichting auto\".";
     }
-    // The number ends the line or is followed by the words the save writes.
-    if (!line.empty() && !IsBlank(line.front())) {
-        return wrong;
+    int64_t value = 0;
+    if (ReadDigits(line.substr(0, space), value) != NumberStatus::Ok || value < 1 || value > 5) {
+        return LinePrefix(lineNo) + "de startrichting moet 1, 2, 3, 4 of 5 zijn.";
     }
-    if (value < 1 || value > 5) {
-        return wrong;
-    }
-    initO = value;
+    initO = static_cast<int32_t>(value);
     return std::nullopt;
 }
 
@@ -259,11 +222,6 @@ StartDataReadResult ReadStartData(std::string_view text) {
     if (text.size() > MaxStartDataBytes) {
         return Refused("Het bestand is groter dan 1 MB.");
     }
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
-    if (text.substr(0, bom.size()) == bom) {
-        text.remove_prefix(bom.size());
-    }
-
     LineCursor cursor(text);
     std::string_view line;
     std::size_t lineNo = 1;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,7 @@ class TestCheck : public QObject {
     void exitStatus_data();
     void exitStatus();
     void quotesCsv();
+    void guardsNamesAndClaims();
     void refusesHostileFiles();
     void refusesHostileArguments_data();
     void refusesHostileArguments();
@@ -170,6 +172,61 @@ void TestCheck::quotesCsv() {
                                "\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok\r\n"
                                "./kort.txt,,,,,,\"geweigerd: Regel 4: deze regel ontbreekt; hier "
                                "hoort kolom 3 van het bord te staan.\"\r\n"));
+}
+
+// Names a spreadsheet would run as a formula, names that are no UTF-8 and a
+// claim of 10 000 digits: every row stays valid UTF-8, nothing runs, and the
+// table stays narrow. The claim rule is the man page's: a whole number at the
+// start of line N + 4, followed by the line's end, a space or a tab.
+void TestCheck::guardsNamesAndClaims() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile ok(Entry("ok-start.txt"));
+    QVERIFY(ok.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ok.readAll();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Written byte for byte: a QString would turn the bad bytes into U+FFFD.
+    const auto put = [&](const QByteArray& name, const QByteArray& claimLine) {
+        const QByteArray text =
+            QByteArray(bytes).replace("19 Aantal stappen van de auto", claimLine);
+        const int fd = open(folder + "/" + name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(write(fd, text.constData(), std::size_t(text.size())), ssize_t(text.size()));
+        close(fd);
+    };
+    put("=1+1.txt", "19 Aantal stappen van de auto");
+    put("+31.txt", "19");
+    put("-x.txt", "21Aantal stappen van de auto");
+    put("@a.txt", "9999\t Aantal stappen van de auto");
+    put("fout\xFF\xC3.txt", QByteArray(10000, '9') + " Aantal stappen van de auto");
+
+    const Run csv = RunTelmaris({"check", "--csv", "--", "=1+1.txt", "+31.txt", "-x.txt", "@a.txt"},
+                                dir.path());
+    QCOMPARE(csv.exitCode, 0);
+    QCOMPARE(csv.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
+                                 "'+31.txt,4,\"(2,2)\",3,19,19,ok\r\n"
+                                 "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\"\r\n"
+                                 "'=1+1.txt,4,\"(2,2)\",3,19,19,ok\r\n"
+                                 "'@a.txt,4,\"(2,2)\",3,9999,19,\"claim te hoog\"\r\n"));
+
+    const Run bad = RunTelmaris({"check", "--csv", "."}, dir.path());
+    QCOMPARE(bad.exitCode, 0);
+    QVERIFY2(bad.out.contains("\r\n./fout\\xFF\\xC3.txt,4,\"(2,2)\",3," + QByteArray(10000, '9') +
+                              ",19,\"claim te hoog\"\r\n"),
+             bad.out.left(400).constData());
+    QVERIFY(QString::fromUtf8(bad.out).toUtf8() == bad.out);
+
+    const Run table = RunTelmaris({"check", "."}, dir.path());
+    QCOMPARE(table.exitCode, 0);
+    QCOMPARE(
+        table.out,
+        QByteArray("bestand             N  start  richting         claim  lengte  oordeel\n"
+                   "./+31.txt           4  (2,2)         3            19      19  ok\n"
+                   "./-x.txt            4  (2,2)         3             –      19  geen claim\n"
+                   "./=1+1.txt          4  (2,2)         3            19      19  ok\n"
+                   "./@a.txt            4  (2,2)         3          9999      19  claim te hoog\n"
+                   "./fout\\xFF\\xC3.txt  4  (2,2)         3  99999999999…      19  claim te "
+                   "hoog\n"));
 }
 
 // Inside a folder: a FIFO, a symbolic link loop, a link to nothing and a sparse

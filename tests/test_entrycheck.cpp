@@ -76,6 +76,8 @@ class TestEntryCheck : public QObject {
     void makesTerminalSafe();
     void quotesCsvFields_data();
     void quotesCsvFields();
+    void guardsCsvNames_data();
+    void guardsCsvNames();
     void alignsTable();
     void writesCsv();
 };
@@ -95,14 +97,15 @@ void TestEntryCheck::verdicts_data() {
                            << QByteArray("geen claim") << QByteArray();
     QTest::addRow("glued to words")
         << Bytes(StartFile("19Aantal")) << QByteArray("geen claim") << QByteArray();
+    QTest::addRow("tab, then words")
+        << Bytes(StartFile("19\t Aantal")) << QByteArray("ok") << QByteArray("19");
     QTest::addRow("empty line") << Bytes(StartFile("")) << QByteArray("geen claim") << QByteArray();
     QTest::addRow("line missing") << QByteArray(
-                                         "4\r\n0000\r\n0000\r\n0000\r\n0000\r\n(2,2)\r\n3\r\n")
+                                         "4\r\n0000\r\n0000\r\n0000\r\n0000\r\n(2,2)\r\n3 \r\n")
                                   << QByteArray("geen claim") << QByteArray();
-    QTest::addRow("LF and BOM") << QByteArray("\xEF\xBB\xBF"
-                                              "4\n0000\n0000\n0000\n0000\n(2,2)\n3\n19\n")
-                                << QByteArray("ok") << QByteArray("19");
-    QTest::addRow("CR only") << QByteArray("4\r0000\r0000\r0000\r0000\r(2,2)\r3\r19\r")
+    QTest::addRow("LF only") << QByteArray("4\n0000\n0000\n0000\n0000\n(2,2)\n3 \n19\n")
+                             << QByteArray("ok") << QByteArray("19");
+    QTest::addRow("CR only") << QByteArray("4\r0000\r0000\r0000\r0000\r(2,2)\r3 \r19\r")
                              << QByteArray("ok") << QByteArray("19");
     QTest::addRow("beyond 64 bits")
         << Bytes(StartFile("123456789012345678901234567890")) << QByteArray("claim te hoog")
@@ -281,10 +284,9 @@ void TestEntryCheck::makesTerminalSafe_data() {
     QTest::addRow("plain") << QByteArray("één, \"x\".txt") << QByteArray("één, \"x\".txt");
     QTest::addRow("line end") << QByteArray("a\nb\r") << QByteArray("a?b?");
     QTest::addRow("escape") << QByteArray("\x1B[31m") << QByteArray("?[31m");
-    QTest::addRow("invalid") << QByteArray("a\xC3") << QByteArray("a\xEF\xBF\xBD");
-    QTest::addRow("overlong") << QByteArray("\xC0\xAF") << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD");
-    QTest::addRow("surrogate") << QByteArray("\xED\xA0\x80")
-                               << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    QTest::addRow("invalid") << QByteArray("a\xC3") << QByteArray("a\\xC3");
+    QTest::addRow("overlong") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
+    QTest::addRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
 }
 
 void TestEntryCheck::makesTerminalSafe() {
@@ -309,6 +311,26 @@ void TestEntryCheck::quotesCsvFields() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, field);
     QCOMPARE(Bytes(CsvField(text.toStdString())), field);
+}
+
+void TestEntryCheck::guardsCsvNames_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addRow("plain") << QByteArray("één.txt") << QByteArray("één.txt");
+    QTest::addRow("=") << QByteArray("=HYPERLINK(\"x\")") << QByteArray("'=HYPERLINK(\"x\")");
+    QTest::addRow("+") << QByteArray("+31.txt") << QByteArray("'+31.txt");
+    QTest::addRow("-") << QByteArray("-2+3") << QByteArray("'-2+3");
+    QTest::addRow("@") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("= inside") << QByteArray("a=b") << QByteArray("a=b");
+    QTest::addRow("no UTF-8") << QByteArray("a\xFF\xC3(") << QByteArray("a\\xFF\\xC3(");
+    QTest::addRow("formula and no UTF-8") << QByteArray("=\x80") << QByteArray("'=\\x80");
+}
+
+void TestEntryCheck::guardsCsvNames() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(Bytes(CsvName(name.toStdString())), shown);
 }
 
 void TestEntryCheck::alignsTable() {

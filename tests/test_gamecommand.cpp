@@ -39,6 +39,8 @@ class TestGameCommand : public QObject {
     void malformed_data();
     void malformed();
     void help();
+    void echoesInputAsTyped_data();
+    void echoesInputAsTyped();
 };
 
 void TestGameCommand::startSetUpAsText() {
@@ -117,6 +119,10 @@ void TestGameCommand::malformed_data() {
                                 << "--threads moet een getal van 1 tot en met 64 zijn, niet '0'.";
     QTest::addRow("unknown option")
         << QStringList{"game", "--snel", Start} << "onbekende optie '--snel'.";
+    QTest::addRow("unknown option with one dash")
+        << QStringList{"game", "-gb", Start} << "onbekende optie '-gb'.";
+    QTest::addRow("unknown option with a value")
+        << QStringList{"game", Start, "--kleur=rood"} << "onbekende optie '--kleur'.";
 }
 
 // A malformed command line or set-up: a Dutch message on stderr, nothing on
@@ -136,6 +142,41 @@ void TestGameCommand::help() {
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(QLatin1String("Gebruik: telmaris game OPSTELLING")));
     QVERIFY(r.out.contains(QLatin1String("--to-move rood|geel")));
+}
+
+void TestGameCommand::echoesInputAsTyped_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("an é in UTF-8") << "C.UTF-8"
+                                   << "gggggggggggggggé 1,4,1 2,3,2"
+                                   << "Teken 16 van de kleuren is 'é';";
+    QTest::addRow("an é in ASCII") << "C"
+                                   << "gggggggggggggggé 1,4,1 2,3,2"
+                                   << "Teken 16 van de kleuren is '?';";
+    QTest::addRow("a car in UTF-8") << "C.UTF-8"
+                                    << "gggggggggggggggg 1,4,1 2,3,één"
+                                    << "niet als '2,3,één'.";
+    QTest::addRow("a car in ASCII") << "C"
+                                    << "gggggggggggggggg 1,4,1 2,3,één"
+                                    << "niet als '2,3,??n'.";
+}
+
+// The set-up's own characters come back as the user typed them where the
+// terminal can show them.
+void TestGameCommand::echoesInputAsTyped() {
+    QFETCH(QString, locale);
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    p.setProcessEnvironment(environment);
+    p.start(QStringLiteral(TELMARIS_BIN), {QStringLiteral("game"), setup});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
 }
 
 QTEST_APPLESS_MAIN(TestGameCommand)

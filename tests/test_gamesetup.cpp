@@ -132,8 +132,40 @@ void TestGameSetup::refused_data() {
                            << "De gele auto staat buiten het bord: rij 0 (het bord heeft de rijen "
                               "1 tot en met 4).";
     QTest::addRow("a huge row") << QByteArray("gggggggggggggggg 1,123456789012345678901,1 2,3,2")
-                                << "De rode auto staat buiten het bord: rij 1000000 (het bord "
-                                   "heeft de rijen 1 tot en met 4).";
+                                << "De rode auto staat buiten het bord: rij "
+                                   "12345678901234567890... (het bord heeft de rijen 1 tot en "
+                                   "met 4).";
+    QTest::addRow("column 2^32 + 1") << QByteArray("gggggggggggggggg 4294967297,4,1 2,3,2")
+                                     << "De rode auto staat buiten het bord: kolom 4294967297 "
+                                        "(het bord heeft de kolommen 1 tot en met 4).";
+    QTest::addRow("row 2^64 + 1")
+        << QByteArray("gggggggggggggggg 1,4,1 2,18446744073709551617,2")
+        << "De gele auto staat buiten het bord: rij 18446744073709551617 (het bord heeft de "
+           "rijen 1 tot en met 4).";
+    QTest::addRow("direction of 100 000 digits")
+        << "gggggggggggggggg 1,4," + QByteArray(100000, '7') + " 2,3,2"
+        << "De richting van de rode auto is 77777777777777777777...; die moet 1 (links), 2 "
+           "(omhoog), 3 (rechts) of 4 (omlaag) zijn.";
+    QTest::addRow("direction +05") << QByteArray("gggggggggggggggg 1,4,+05 2,3,2")
+                                   << "De richting van de rode auto is +05; die moet 1 (links), "
+                                      "2 (omhoog), 3 (rechts) of 4 (omlaag) zijn.";
+    QTest::addRow("14 letters and an é") << QByteArray("ggggggggggggggé 1,4,1 2,3,2")
+                                         << "De kleuren van de opstelling moeten 16 letters g "
+                                            "(groen) of b (blauw) zijn, maar het zijn er 15.";
+    QTest::addRow("15 letters and an é") << QByteArray("gggggggggggggggé 1,4,1 2,3,2")
+                                         << "Teken 16 van de kleuren is 'é'; alleen g (groen) en "
+                                            "b (blauw) mogen.";
+    QTest::addRow("a byte that is no UTF-8")
+        << QByteArray("ggggggg\xFFgggggggg 1,4,1 2,3,2")
+        << "Teken 8 van de kleuren is de code 255; alleen g (groen) en b (blauw) mogen.";
+    QTest::addRow("a car in other letters")
+        << QByteArray("gggggggggggggggg 1,4,1 twee,drie,één")
+        << "De gele auto moet geschreven worden als kolom,rij,richting (drie getallen met komma's "
+           "ertussen, zoals 1,4,1), niet als 'twee,drie,één'.";
+    QTest::addRow("a car with a control character and bad bytes")
+        << QByteArray("gggggggggggggggg 1,\x1B[,\xC3 2,3,2")
+        << "De rode auto moet geschreven worden als kolom,rij,richting (drie getallen met komma's "
+           "ertussen, zoals 1,4,1), niet als '1,?[,?'.";
     QTest::addRow("direction 5") << QByteArray("gggggggggggggggg 1,4,5 2,3,2")
                                  << "De richting van de rode auto is 5; die moet 1 (links), 2 "
                                     "(omhoog), 3 (rechts) of 4 (omlaag) zijn.";

@@ -344,28 +344,24 @@ void TestStartData::acceptsVariants_data() {
     row("as written", Join(BaseLines()));
     row("LF only", Join(BaseLines(), "\n"));
     row("CR only", Join(BaseLines(), "\r"));
-    row("mixed line ends", QByteArray("4\n1100\r0010\r\n0000\n0104\r(3,1)\n5"));
-    row("byte-order mark", "\xEF\xBB\xBF" + Join(BaseLines()));
-    row("byte-order mark, LF only", "\xEF\xBB\xBF" + Join(BaseLines(), "\n"));
-    row("blanks around N", Join(WithLine(1, " \t4\t ")));
-    row("N with plus sign", Join(WithLine(1, "+4")));
+    row("mixed line ends", QByteArray("4\n1100\r0010\r\n0000\n0104\r(3,1)\n5 "));
     row("N with leading zero", Join(WithLine(1, "04")));
     row("extra characters after a column", Join(WithLine(2, "1100x 9 ;")));
     row("extra digits after a column", Join(WithLine(5, "010499")));
-    row("blanks in start cell", Join(WithLine(6, " \t( 3 ,\t1\t)Startpositie auto")));
     row("start cell alone", Join(WithLine(6, "(3,1)")));
+    // The first character of the start line is skipped unread.
+    row("start cell opened with [", Join(WithLine(6, "[3,1) Startpositie auto")));
+    row("start cell opened with x", Join(WithLine(6, "x3,1) Startpositie auto")));
+    row("start cell, text after ) unread", Join(WithLine(6, "(3,1)x,y) 9")));
+    row("direction with a space only", Join(WithLine(7, "5 ")));
     row("only the lines that are read", Join(FirstLines(7)));
     row("no final line end", Join(FirstLines(7)).chopped(2));
-    row("direction alone", Join(WithLine(7, "5")));
-    row("blanks before direction", Join(WithLine(7, " \t5 Startrichting auto")));
-    row("tab after direction", Join(WithLine(7, "5\tStartrichting auto")));
     row("unread lines hold anything",
         Join(FirstLines(7)) + QByteArray("zzz\r\n\0\xff(", 8) + QByteArray(5, '\n'));
     row("exactly the largest size", PaddedTo(static_cast<qsizetype>(MaxStartDataBytes)));
 
     QTest::addRow("start on top border row") << Join(WithLine(6, "(0,5)")) << 0 << 0;
     QTest::addRow("start in far corner") << Join(WithLine(6, "(26,-21)")) << 26 << 26;
-    QTest::addRow("start with minus zero") << Join(WithLine(6, "(-0,4)")) << 0 << 1;
 }
 
 void TestStartData::acceptsVariants() {
@@ -406,7 +402,16 @@ void TestStartData::refuses_data() {
     QTest::addRow("N sign only") << Join(WithLine(1, "-")) << notSide;
     QTest::addRow("N 3") << Join(WithLine(1, "3")) << sideRange;
     QTest::addRow("N 26") << Join(WithLine(1, "26")) << sideRange;
-    QTest::addRow("N -4") << Join(WithLine(1, "-4")) << sideRange;
+    QTest::addRow("N -4") << Join(WithLine(1, "-4")) << notSide;
+    // Numbers are plain digits: the save never writes a sign, a blank or a
+    // byte-order mark, and the message names the line that holds one.
+    QTest::addRow("N with plus sign") << Join(WithLine(1, "+4")) << notSide;
+    QTest::addRow("N with a blank before") << Join(WithLine(1, " 4")) << notSide;
+    QTest::addRow("N with a blank after") << Join(WithLine(1, "4 ")) << notSide;
+    QTest::addRow("N with a tab around") << Join(WithLine(1, "\t4\t")) << notSide;
+    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + Join(BaseLines()) << notSide;
+    QTest::addRow("byte-order mark, LF only")
+        << "\xEF\xBB\xBF" + Join(BaseLines(), "\n") << notSide;
     QTest::addRow("N 99999999999") << Join(WithLine(1, "99999999999")) << sideRange;
     // 2^32 + 4 would read as 4 if it wrapped.
     QTest::addRow("N 4294967300") << Join(WithLine(1, "4294967300")) << sideRange;
@@ -453,8 +458,18 @@ void TestStartData::refuses_data() {
     QTest::addRow("start X empty") << Join(WithLine(6, "(,1)")) << notStart;
     QTest::addRow("start row empty") << Join(WithLine(6, "(3,)")) << notStart;
     QTest::addRow("start with three numbers") << Join(WithLine(6, "(3,1,2)")) << notStart;
+    QTest::addRow("start with ) before ,") << Join(WithLine(6, "(3)1,2")) << notStart;
+    QTest::addRow("start with a blank before X") << Join(WithLine(6, "( 3,1)")) << notStart;
+    QTest::addRow("start with a blank after X") << Join(WithLine(6, "(3 ,1)")) << notStart;
+    QTest::addRow("start with a blank in the row") << Join(WithLine(6, "(3, 1)")) << notStart;
+    QTest::addRow("start with blanks before (")
+        << Join(WithLine(6, " (3,1) Startpositie auto")) << notStart;
+    QTest::addRow("start X with plus sign") << Join(WithLine(6, "(+3,1)")) << notStart;
+    QTest::addRow("start X with minus zero") << Join(WithLine(6, "(-0,4)")) << notStart;
+    QTest::addRow("start row with plus sign") << Join(WithLine(6, "(3,+1)")) << notStart;
+    QTest::addRow("start row minus only") << Join(WithLine(6, "(3,-)")) << notStart;
     QTest::addRow("start X 27") << Join(WithLine(6, "(27,1)")) << startRange;
-    QTest::addRow("start X -1") << Join(WithLine(6, "(-1,1)")) << startRange;
+    QTest::addRow("start X -1") << Join(WithLine(6, "(-1,1)")) << notStart;
     QTest::addRow("start row -30") << Join(WithLine(6, "(1,-30)")) << startRange;
     QTest::addRow("start row -22, y 27") << Join(WithLine(6, "(1,-22)")) << startRange;
     QTest::addRow("start row 6, y -1") << Join(WithLine(6, "(1,6)")) << startRange;
@@ -473,17 +488,25 @@ void TestStartData::refuses_data() {
         << QByteArray("Regel 27: de startpositie van de auto ligt te ver buiten het bord.");
 
     const QByteArray direction = "Regel 7: de startrichting moet 1, 2, 3, 4 of 5 zijn.";
+    const QByteArray noSpace = "Regel 7: na de startrichting hoort een spatie te staan, zoals in "
+                               "\"3 Startrichting auto\".";
     QTest::addRow("direction line missing") << Join(FirstLines(6)) << QByteArray("Regel 7: ");
-    QTest::addRow("direction empty") << Join(WithLine(7, "")) << direction;
+    QTest::addRow("direction empty") << Join(WithLine(7, "")) << noSpace;
     QTest::addRow("direction 0") << Join(WithLine(7, "0 Startrichting auto")) << direction;
     QTest::addRow("direction 6") << Join(WithLine(7, "6 Startrichting auto")) << direction;
     QTest::addRow("direction -3") << Join(WithLine(7, "-3 Startrichting auto")) << direction;
+    QTest::addRow("direction +3") << Join(WithLine(7, "+3 Startrichting auto")) << direction;
+    QTest::addRow("blank before direction")
+        << Join(WithLine(7, " 3 Startrichting auto")) << direction;
+    QTest::addRow("tab after direction") << Join(WithLine(7, "3\tStartrichting auto")) << direction;
+    QTest::addRow("direction alone") << Join(WithLine(7, "5")) << noSpace;
+    QTest::addRow("direction, no space before the end") << Join(FirstLines(6)) + "3" << noSpace;
     QTest::addRow("direction x") << Join(WithLine(7, "x Startrichting auto")) << direction;
     QTest::addRow("direction without space")
         << Join(WithLine(7, "3Startrichting auto")) << direction;
     QTest::addRow("direction 35") << Join(WithLine(7, "35 Startrichting auto")) << direction;
-    QTest::addRow("direction huge") << Join(WithLine(7, "99999999999")) << direction;
-    QTest::addRow("direction wraps to 3") << Join(WithLine(7, "4294967299")) << direction;
+    QTest::addRow("direction huge") << Join(WithLine(7, "99999999999 ")) << direction;
+    QTest::addRow("direction wraps to 3") << Join(WithLine(7, "4294967299 ")) << direction;
     QTest::addRow("direction 2^64 + 3")
         << Join(WithLine(7, "18446744073709551619 Startrichting auto")) << direction;
     QTest::addRow("N 7, direction line missing")

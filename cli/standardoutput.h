@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Standard output as coreutils treat it: a result the command printed is only
+// a success once it has reached its destination.
+
+// Called first thing in main(). A standard stream that was closed by the
+// caller (`>&-`) is opened on /dev/null, so that no file the command opens
+// later takes its number and receives what was meant for the terminal; a
+// closed standard output is remembered as a failure. A write beyond the file
+// size limit (`ulimit -f`) becomes an error to report instead of a signal that
+// kills the process.
+void PrepareStandardStreams();
+
+// Flushes standard output and returns `status`, or 2 after a message on
+// standard error when anything written to it was lost (a full disk, a closed
+// standard output). Every command passes its exit status through this.
+int FinishStandardOutput(const std::string& command, int status);
