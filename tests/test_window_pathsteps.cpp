@@ -111,6 +111,7 @@ class TestWindowPathSteps : public QObject {
     void toTheEndAsTheTimerRuns_data();
     void toTheEndAsTheTimerRuns();
     void stepBackFromTheEdge();
+    void endOfRunThatNeverEnds();
     void wholeRunBackToItsStart();
     void buttonsInEachStatus_data();
     void buttonsInEachStatus();
@@ -230,6 +231,22 @@ void TestWindowPathSteps::stepBackFromTheEdge() {
     Click(w->B_Step);
     QCOMPARE(RunText(w), atEdge);
     QVERIFY(w->PaintBox->image() == edgePicture);
+}
+
+// Cells of value 2 (a loaded file may hold 0..4) always turn the car left and
+// stay 2, so on a board of them the car circles for ever. "Naar einde" then
+// stops after a hundred million steps and shows where the car got to.
+void TestWindowPathSteps::endOfRunThatNeverEnds() {
+    Window w = PathWindow();
+    for (auto& column : w.s().InitPixellArray)
+        column.fill(2);
+    w->B_Opnieuw_PClick();
+    Click(w->B_End);
+    QCOMPARE(w.s().GameStatus, G23);
+    QCOMPARE(w.s().PC, 100000000);
+    QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 100000000 en nu naar links"));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
+    QVERIFY(!w->Timer->enabled());
 }
 
 // The long run at N = 25, taken back from its end step by step to its start.
