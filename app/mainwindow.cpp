@@ -235,6 +235,14 @@ void TabOrder(std::initializer_list<QWidget*> widgets) {
     }
 }
 
+// A push button's hint names what it does and its key. The caption stays the
+// name a screen reader gives; the hint becomes its description.
+void KeyHint(QPushButton* button, const QString& what, const QString& key) {
+    const QString hint = what + QStringLiteral("\nToets: ") + key;
+    button->setToolTip(hint);
+    button->setAccessibleDescription(what + QStringLiteral(", toets: ") + key);
+}
+
 } // namespace
 
 void SetHint(QWidget* button, const QString& hint) {
@@ -403,18 +411,27 @@ void TF_Telm2012::createPathPanel() {
                                     QStringLiteral("Horizontale strepen"));
     S_make_StripesV = pictureButton(P_Path, QStringLiteral("pattern_stripes_v"), 54, 88, 40,
                                     QStringLiteral("Verticale strepen"));
-    S_Auto_Yellow_P = pictureButton(P_Path, QStringLiteral("car_yellow"), 14, 146, 32,
+    // Below the patterns every control keeps at least 6 pixels from the next
+    // one and from the panel's edges, with a pixel more between groups.
+    S_Auto_Yellow_P = pictureButton(P_Path, QStringLiteral("car_yellow"), 14, 134, 32,
                                     QStringLiteral("Verplaats de auto"));
-    S_Road_P = pictureButton(P_Path, QStringLiteral("road_sign"), 54, 146, 40,
+    S_Road_P = pictureButton(P_Path, QStringLiteral("road_sign"), 54, 134, 40,
                              QStringLiteral("Wijzig de wegen"));
-    B_Step = pushButton(P_Path, QStringLiteral("Stap"), 14, 202);
-    B_Start = pushButton(P_Path, QStringLiteral("Start"), 14, 238);
-    B_Opnieuw_P = pushButton(P_Path, QStringLiteral("Opnieuw"), 14, 270);
-    B_Save = pushButton(P_Path, QStringLiteral("Bewaren"), 14, 318);
-    B_Load = pushButton(P_Path, QStringLiteral("Ophalen"), 14, 347);
+    B_Step = pushButton(P_Path, QStringLiteral("Stap"), 14, 181);
+    B_StepBack = pushButton(P_Path, QStringLiteral("Stap terug"), 14, 212);
+    B_Start = pushButton(P_Path, QStringLiteral("Start"), 14, 243);
+    B_End = pushButton(P_Path, QStringLiteral("Naar einde"), 14, 274);
+    B_Opnieuw_P = pushButton(P_Path, QStringLiteral("Opnieuw"), 14, 305);
+    KeyHint(B_Step, QStringLiteral("Eén stap vooruit"), QStringLiteral("pijl naar rechts"));
+    KeyHint(B_StepBack, QStringLiteral("Eén stap terug"), QStringLiteral("pijl naar links"));
+    KeyHint(B_Start, QStringLiteral("De auto laten rijden of stilzetten"), QStringLiteral("S"));
+    KeyHint(B_End, QStringLiteral("Meteen naar het einde van de rit"), QStringLiteral("End"));
+    KeyHint(B_Opnieuw_P, QStringLiteral("Terug naar de start"), QStringLiteral("Home"));
+    B_Save = pushButton(P_Path, QStringLiteral("Bewaren"), 14, 337);
+    B_Load = pushButton(P_Path, QStringLiteral("Ophalen"), 14, 368);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("Snelheid"), P_Path);
-    RadioGroup1->setGeometry(14, 379, 80, 80);
+    RadioGroup1->setGeometry(14, 399, 80, 80);
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     const QString speeds[] = {QStringLiteral("traag"), QStringLiteral("normaal"),
                               QStringLiteral("snel")};
@@ -426,17 +443,17 @@ void TF_Telm2012::createPathPanel() {
     RadioGroup1Items->button(1)->setChecked(true);
 
     L_S_Size = new QLabel(QStringLiteral("Afmeting:"), P_Path);
-    L_S_Size->setGeometry(14, 475, 80, 16);
+    L_S_Size->setGeometry(14, 485, 80, 16);
     SpinEdit = new QSpinBox(P_Path);
-    SpinEdit->setGeometry(14, 499, 80, 23);
+    SpinEdit->setGeometry(14, 507, 80, 23);
     SpinEdit->setRange(4, 20);
     SpinEdit->setValue(4);
     SpinEdit->setAccessibleName(QStringLiteral("Afmeting"));
     L_S_Size->setBuddy(SpinEdit);
     B_HelpP = pushButton(P_Path, QStringLiteral("Help"), 14, 536);
-    B_Hoofdmenu1 = pushButton(P_Path, QStringLiteral("Hoofdmenu"), 14, 568);
+    B_Hoofdmenu1 = pushButton(P_Path, QStringLiteral("Hoofdmenu"), 14, 567);
     TabOrder({B_Hoofdmenu1, RadioGroup1Items->button(1), B_HelpP, SpinEdit, B_Opnieuw_P, B_Save,
-              B_Load, B_Step, B_Start});
+              B_Load, B_Step, B_StepBack, B_Start, B_End});
 }
 
 void TF_Telm2012::createGamePanel() {
@@ -575,8 +592,8 @@ void TF_Telm2012::PaintBoxPaint() {
         // The menu is drawn on each expose rather than into the board image,
         // which a start then need not make.
         PaintBox->showDrawing(
-            [pictures = m_pictures.get(), background = palette().color(QPalette::Window)](
-                QPaintDevice& device) {
+            [pictures = m_pictures.get(),
+             background = palette().color(QPalette::Window)](QPaintDevice& device) {
                 ImageCanvas c(device, *pictures, background, QApplication::font());
                 ::PaintMainMenu(c);
             });
@@ -759,6 +776,9 @@ void TF_Telm2012::B_HelpGClick() {
 
 void TF_Telm2012::B_HelpPClick() {
     toggleHelp(G05, Memo_C2_P, B_HelpP);
+    // A run that stopped under the help can be stepped back once it is closed.
+    if (m_state->GameStatus != G05)
+        updateRunButtons();
 }
 
 void TF_Telm2012::repaintIfStale() {

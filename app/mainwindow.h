@@ -88,7 +88,9 @@ class TF_Telm2012 : public QWidget {
     QToolButton* S_Auto_Yellow_P = nullptr;
     QToolButton* S_Road_P = nullptr;
     QPushButton* B_Step = nullptr;
+    QPushButton* B_StepBack = nullptr; // "Stap terug"
     QPushButton* B_Start = nullptr;
+    QPushButton* B_End = nullptr; // "Naar einde"
     QPushButton* B_Opnieuw_P = nullptr;
     QPushButton* B_Save = nullptr;
     QPushButton* B_Load = nullptr;
@@ -180,6 +182,9 @@ class TF_Telm2012 : public QWidget {
     void B_LoadClick();
     void PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
     QString startDataFilter() const;
+    // Following a run both ways (path/runhandlers.cpp).
+    void B_StepBackClick();
+    void B_EndClick();
 
     // Undo and redo of the path design (path/pathundo.cpp); the keys act only
     // while the design may be edited or the run is over.
@@ -234,6 +239,13 @@ class TF_Telm2012 : public QWidget {
     void createStatusBar();
     void connectHandlers();
     void connectPathHandlers();
+    // The keys of the path screen and the two run buttons that follow the
+    // run both ways (path/runhandlers.cpp).
+    void connectRunKeys();
+    // Enables "Stap terug" and "Naar einde" for the status and the timer.
+    void updateRunButtons();
+    // The two status lines for the car on the board in a run.
+    void showRunLines();
     void connectGameHandlers();
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.

@@ -1,15 +1,22 @@
 // The cost of one tick of a path run in the real window: TimerTimer in G23,
 // which steps the car and redraws the cell it left, the car and both status
-// lines. Also the full restore "Opnieuw" on the largest board. Prints medians.
+// lines. Also the full restore "Opnieuw" on the largest board, and "Naar
+// einde" on a long run of the largest board beside one full repaint. Prints
+// medians.
 #include "app/mainwindow.h"
+#include "path/pathstep.h"
+#include "path/startdata.h"
 #include "render/paintbox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -96,6 +103,68 @@ Figures TimeFullPaints(TF_Telm2012& w, int n, int paints) {
     return Summarise(times);
 }
 
+// The whole board drawn and shown: the repaint that "Naar einde" ends with.
+Figures TimeShownPaints(TF_Telm2012& w, int paints) {
+    std::vector<double> times;
+    for (int i = 0; i < paints; ++i) {
+        const auto t0 = Clock::now();
+        w.PaintBoxPaint();
+        QApplication::processEvents();
+        times.push_back(Micros(Clock::now() - t0));
+    }
+    return Summarise(times);
+}
+
+// The long run of the fixture file, as "Ophalen" would load it.
+bool LoadLongRun(TF_Telm2012& w) {
+    QFile f(QStringLiteral(TELMARIS_LONG_RUN));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    const StartDataReadResult r =
+        ReadStartData(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!r.ok)
+        return false;
+    w.SpinEdit->setValue(r.data.N);
+    ProgramState& s = w.state();
+    s.InitPixellArray = r.data.Board;
+    s.InitX = r.data.InitX;
+    s.InitY = r.data.InitY;
+    s.InitO = r.data.InitO;
+    w.B_Opnieuw_PClick();
+    QApplication::processEvents();
+    return true;
+}
+
+// "Naar einde" from the start of the run until the end is on the screen.
+Figures TimeToEnd(TF_Telm2012& w, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        w.B_Opnieuw_PClick();
+        QApplication::processEvents();
+        const auto t0 = Clock::now();
+        w.B_End->click();
+        QApplication::processEvents();
+        times.push_back(Micros(Clock::now() - t0));
+    }
+    return Summarise(times);
+}
+
+// The car's steps alone, on a copy of the state at the start of the run.
+Figures TimeStepsOnly(const TF_Telm2012& w, int runs) {
+    std::vector<double> times;
+    auto s = std::make_unique<ProgramState>();
+    for (int i = 0; i < runs; ++i) {
+        *s = w.state();
+        s->GameStatus = G23;
+        const auto t0 = Clock::now();
+        while (PathStep(*s) == StepResult::Moved) {
+        }
+        times.push_back(Micros(Clock::now() - t0));
+    }
+    return Summarise(times);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -123,5 +192,19 @@ int main(int argc, char* argv[]) {
     std::printf("restore N=25          %7.1f (%7.1f)\n", restore.median, restore.p90);
     std::printf("  of which board N=25 %7.1f (%7.1f)\n", paint.median, paint.p90);
     std::printf("goal: under 100 per tick\n");
+
+    if (!LoadLongRun(w)) {
+        std::fprintf(stderr, "bench-tick: cannot read %s\n", TELMARIS_LONG_RUN);
+        return 1;
+    }
+    const Figures steps = TimeStepsOnly(w, 30);
+    const Figures toEnd = TimeToEnd(w, 30);
+    const int32_t length = w.state().PC;
+    const Figures shown = TimeShownPaints(w, 30);
+    std::printf("Naar einde N=25, %d steps, shown  %7.1f (%7.1f)\n", int(length), toEnd.median,
+                toEnd.p90);
+    std::printf("  of which the steps alone          %7.1f (%7.1f)\n", steps.median, steps.p90);
+    std::printf("one full repaint N=25, shown        %7.1f (%7.1f)\n", shown.median, shown.p90);
+    std::printf("goal: Naar einde under 50000 including the repaint\n");
     return 0;
 }

@@ -18,12 +18,35 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
 QString FromStd(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// "Naar einde" stops after this many steps; the longest runs known on the
+// largest board are some ten thousand steps.
+constexpr int32_t EndStepBudget = 100'000'000;
+
+struct CarPlaces {
+    int32_t OldX, OldY, OldO, NewX, NewY, NewO;
+};
+
+CarPlaces CarPlacesOf(const ProgramState& s) {
+    return {s.OldX, s.OldY, s.OldO, s.NewX, s.NewY, s.NewO};
+}
+
+void PutCarBack(ProgramState& s, const CarPlaces& c) {
+    s.OldX = c.OldX;
+    s.OldY = c.OldY;
+    s.OldO = c.OldO;
+    s.NewX = c.NewX;
+    s.NewY = c.NewY;
+    s.NewO = c.NewO;
 }
 
 } // namespace
@@ -32,6 +55,9 @@ void TF_Telm2012::connectPathHandlers() {
     createDesignHistory();
     connectPanelButton(B_Step, &QPushButton::clicked, &TF_Telm2012::B_StepClick);
     connectPanelButton(B_Start, &QPushButton::clicked, &TF_Telm2012::B_StartClick);
+    connectPanelButton(B_StepBack, &QPushButton::clicked, &TF_Telm2012::B_StepBackClick);
+    connectPanelButton(B_End, &QPushButton::clicked, &TF_Telm2012::B_EndClick);
+    connectRunKeys();
     connectPanelButton(B_Opnieuw_P, &QPushButton::clicked, &TF_Telm2012::B_Opnieuw_PClick);
     connectPanelButton(B_Save, &QPushButton::clicked, &TF_Telm2012::B_SaveClick);
     connectPanelButton(B_Load, &QPushButton::clicked, &TF_Telm2012::B_LoadClick);
@@ -62,9 +88,8 @@ void TF_Telm2012::TimerTimer() {
     if (PathStep(s) == StepResult::Moved) {
         DrawPathCell(s.OldX, s.OldY);
         DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
-        const bool right = s.PixellArray[s.NewX][s.NewY] == 0;
-        setTekst(PathLengthText(s.PC) + (right ? " en nu naar rechts" : " en nu naar links"));
-        setTekst1(PathPositionText(s.NewX, s.NewY, s.NewO, N));
+        showRunLines();
+        updateRunButtons();
         return;
     }
     setTekst(PathLengthText(s.PC) + " De auto is aan de rand van het speelbord gekomen");
@@ -76,6 +101,7 @@ void TF_Telm2012::TimerTimer() {
     B_Start->setText(QStringLiteral("Start"));
     Timer->setEnabled(false);
     setTekst1(PathPositionText(s.NewX, s.NewY, s.NewO, N));
+    updateRunButtons();
 }
 
 namespace {
@@ -121,6 +147,35 @@ void TF_Telm2012::B_StartClick() {
         B_Step->setEnabled(true);
         B_Start->setText(QStringLiteral("Stop"));
     }
+    updateRunButtons();
+}
+
+void TF_Telm2012::B_EndClick() {
+    ProgramState& s = *m_state;
+    if (s.GameStatus < G21 || s.GameStatus > G23)
+        return;
+    PrepareStart(*this);
+    // A board loaded with cell values other than 0 and 1 can keep the car on
+    // it for ever: after this many steps the run shows where it got to.
+    const int32_t budget = std::min(EndStepBudget, std::numeric_limits<int32_t>::max() - s.PC);
+    for (int32_t i = 0; i < budget; ++i) {
+        const CarPlaces before = CarPlacesOf(s);
+        if (PathStep(s) == StepResult::Edge) {
+            // The tick shows the end: it makes that step again, over the
+            // whole board drawn as the run left it. The step that leaves the
+            // board changes only the car and the status.
+            PutCarBack(s, before);
+            s.GameStatus = G23;
+            PaintBoxPaint();
+            TimerTimer();
+            return;
+        }
+    }
+    Timer->setEnabled(false);
+    B_Start->setText(QStringLiteral("Start"));
+    PaintBoxPaint();
+    showRunLines();
+    updateRunButtons();
 }
 
 void TF_Telm2012::RadioGroup1Click() {
@@ -165,6 +220,7 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     B_Step->setEnabled(true);
     B_Start->setEnabled(true);
     B_Start->setText(QStringLiteral("Start"));
+    updateRunButtons();
 }
 
 void TF_Telm2012::SpinEditChange() {
@@ -288,6 +344,8 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
         DrawPathCell(I, J);
         if (I == s.NewX && J == s.NewY)
             DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+        // The recoloured cell may lie on the way back.
+        updateRunButtons();
         break;
     default:
         break;

@@ -11,6 +11,24 @@ enum class StepResult { Moved, Edge };
 // within 0..26.
 StepResult PathStep(ProgramState& s);
 
+// The exact inverse of PathStep, so that a run can be followed backwards
+// without keeping its history. In G23 it takes back the latest move: the car
+// returns to the cell it left, that cell gets its colour and its count back
+// and PC goes down by one. In G24 it takes back the step that left the board:
+// the car stands on its last cell again and GameStatus goes back to G23.
+// Either way New and Old are as they were before that step. The place before
+// Old is worked out from Old's orientation and the colour of the cell behind
+// it, except at the start of the run, where it is the start cell.
+//
+// Returns false and changes nothing when there is no step to take back: in
+// any other status, in G23 with PC = 0, or when a cell pressed during the run
+// has made the way back impossible (it would leave the board or take back a
+// visit that was never counted).
+bool PathStepBack(ProgramState& s);
+
+// Whether PathStepBack would take a step back now.
+bool CanStepBack(const ProgramState& s);
+
 // Turns an orientation a quarter to the right (4 -> 1) or left (1 -> 4). A 5
 // (pressed on a diagonal) becomes 2 on the right turn and 4 on the left one.
 int32_t TurnRight(int32_t o);

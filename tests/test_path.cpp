@@ -3,7 +3,11 @@
 
 #include <QTest>
 
+#include <QStringList>
+
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,73 @@ std::unique_ptr<ProgramState> PathStart(int n, int x, int y, int o) {
     return s;
 }
 
+// The part of the state that a path run changes; x, y, o hold Init, Old, New.
+struct RunState {
+    TLLArray board;
+    TLLArray counts;
+    int32_t x[3];
+    int32_t y[3];
+    int32_t o[3];
+    int32_t pc;
+    int32_t status;
+    bool operator==(const RunState&) const = default;
+};
+
+RunState RunStateOf(const ProgramState& s) {
+    return {s.PixellArray,
+            s.BezoekCountArray,
+            {s.InitX, s.OldX, s.NewX},
+            {s.InitY, s.OldY, s.NewY},
+            {s.InitO, s.OldO, s.NewO},
+            s.PC,
+            s.GameStatus};
+}
+
+// The run state as text, so that a failure prints both versions. Boards and
+// counts are written whole, border ring and the cells beyond it included.
+QString RunStateText(const RunState& r) {
+    QStringList out;
+    out << QStringLiteral("status %1 PC %2 old %3,%4,%5 new %6,%7,%8")
+               .arg(r.status)
+               .arg(r.pc)
+               .arg(r.x[1])
+               .arg(r.y[1])
+               .arg(r.o[1])
+               .arg(r.x[2])
+               .arg(r.y[2])
+               .arg(r.o[2]);
+    for (const TLLArray* a : {&r.board, &r.counts}) {
+        QStringList columns;
+        for (const auto& column : *a) {
+            QStringList cells;
+            for (int32_t v : column)
+                cells << QString::number(v);
+            columns << cells.join(QLatin1Char(','));
+        }
+        out << columns.join(QLatin1Char('/'));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// A start cell for side n: on the board, or on its border ring.
+void RandomStart(std::mt19937& rng, int n, ProgramState& s) {
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    int x = pick(1, n);
+    int y = pick(1, n);
+    if (pick(0, 3) == 0) {
+        const int ring = pick(0, 1) == 0 ? 0 : n + 1;
+        if (pick(0, 1) == 0)
+            x = ring;
+        else
+            y = ring;
+    }
+    s.InitX = s.OldX = s.NewX = x;
+    s.InitY = s.OldY = s.NewY = y;
+    s.InitO = s.OldO = s.NewO = pick(1, 5);
+}
+
 } // namespace
 
 class TestPath : public QObject {
@@ -29,6 +100,12 @@ class TestPath : public QObject {
     void startPositionRunsNineteenMoves();
     void singleStep_data();
     void singleStep();
+    void stepBackRestoresEveryStep_data();
+    void stepBackRestoresEveryStep();
+    void stepBackFromTheEdge();
+    void nothingToStepBack_data();
+    void nothingToStepBack();
+    void stepBackAfterPressDuringRun();
 };
 
 void TestPath::firstStepFromStartPosition() {
@@ -129,6 +206,133 @@ void TestPath::singleStep() {
     QCOMPARE(s->BezoekCountArray[x][y], countAfter);
     QCOMPARE(s->PC, moved ? 1 : 0);
     QCOMPARE(s->GameStatus, moved ? G23 : G24);
+}
+
+void TestPath::stepBackRestoresEveryStep_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("digits"); // cells hold 0..digits - 1, as a loaded file may
+    for (int n = 4; n <= LargeSize; ++n)
+        QTest::addRow("N=%d", n) << n << 2;
+    QTest::addRow("N=7, cells 0..4") << 7 << 5;
+    QTest::addRow("N=25, cells 0..4") << 25 << 5;
+}
+
+// From random boards, starts and directions: after every step of the run,
+// the step back gives the state before it, boards and counts compared whole.
+// Then the whole run is taken back from its end: k steps forward and k back
+// give the start again, for k up to the step that leaves the board.
+void TestPath::stepBackRestoresEveryStep() {
+    QFETCH(int, n);
+    QFETCH(int, digits);
+    constexpr int Boards = 12;
+    // Boards with cells other than 0 and 1 can keep the car on the board for
+    // ever; such a run is followed this far.
+    constexpr int MostSteps = 20000;
+    std::mt19937 rng(1000u * unsigned(n) + unsigned(digits));
+    for (int b = 0; b < Boards; ++b) {
+        auto s = PathStart(n, 1, 1, 1);
+        for (int x = 0; x <= LargeSize + 1; ++x)
+            for (int y = 0; y <= LargeSize + 1; ++y) {
+                const bool onBoard = x >= 1 && x <= n && y >= 1 && y <= n;
+                s->PixellArray[x][y] = onBoard ? int(rng() % unsigned(digits)) : 0;
+            }
+        // Counts left over from something else must come back too.
+        s->BezoekCountArray[3][3] = 7;
+        RandomStart(rng, n, *s);
+        const RunState start = RunStateOf(*s);
+
+        int k = 0;
+        while (s->GameStatus == G23 && k < MostSteps) {
+            const RunState before = RunStateOf(*s);
+            PathStep(*s);
+            const RunState after = RunStateOf(*s);
+            ++k;
+            QVERIFY2(PathStepBack(*s),
+                     qPrintable(QStringLiteral("board %1 step %2").arg(b).arg(k)));
+            if (!(RunStateOf(*s) == before))
+                QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(before));
+            PathStep(*s);
+            if (!(RunStateOf(*s) == after))
+                QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(after));
+        }
+        for (int back = 0; back < k; ++back)
+            QVERIFY(PathStepBack(*s));
+        QVERIFY(!CanStepBack(*s));
+        QVERIFY(!PathStepBack(*s));
+        QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(start));
+        QCOMPARE(std::tie(s->InitX, s->InitY, s->InitO),
+                 std::tie(start.x[0], start.y[0], start.o[0]));
+    }
+}
+
+void TestPath::stepBackFromTheEdge() {
+    auto s = PathStart(4, 2, 3, 3);
+    while (PathStep(*s) == StepResult::Moved) {
+    }
+    QCOMPARE(s->GameStatus, G24);
+    QVERIFY(PathStepBack(*s));
+    QCOMPARE(s->GameStatus, G23);
+    QCOMPARE(s->PC, 19);
+    // On its last cell (1, 1) facing up, having come up from (1, 2).
+    QCOMPARE(std::tie(s->NewX, s->NewY, s->NewO), std::make_tuple(1, 1, 2));
+    QCOMPARE(std::tie(s->OldX, s->OldY, s->OldO), std::make_tuple(1, 2, 1));
+    // The step forward again leaves the board the same way.
+    QCOMPARE(PathStep(*s), StepResult::Edge);
+    QCOMPARE(std::tie(s->NewX, s->NewY, s->NewO), std::make_tuple(0, 1, 1));
+}
+
+void TestPath::nothingToStepBack_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("pc");
+    QTest::addRow("set-up, colouring") << G21 << 0;
+    QTest::addRow("set-up, placing the car") << G22 << 0;
+    QTest::addRow("run at its start") << G23 << 0;
+    QTest::addRow("game screen") << G15 << 3;
+}
+
+void TestPath::nothingToStepBack() {
+    QFETCH(int, status);
+    QFETCH(int, pc);
+    auto s = PathStart(6, 3, 3, 2);
+    s->GameStatus = status;
+    s->PC = pc;
+    s->BezoekCountArray[3][3] = 1;
+    const QString before = RunStateText(RunStateOf(*s));
+    QVERIFY(!CanStepBack(*s));
+    QVERIFY(!PathStepBack(*s));
+    QCOMPARE(RunStateText(RunStateOf(*s)), before);
+}
+
+// A press during the run recolours a cell of the run board. Stepping back then
+// follows the run that this board would have made; when that run would have
+// come from off the board, or would take back a visit never counted, the way
+// back ends there and no array is read outside its bounds.
+void TestPath::stepBackAfterPressDuringRun() {
+    for (int n = 4; n <= LargeSize; ++n) {
+        std::mt19937 rng(77u + unsigned(n));
+        for (int b = 0; b < 20; ++b) {
+            auto s = PathStart(n, 1, 1, 1);
+            RandomStart(rng, n, *s);
+            for (int step = 0; step < 200 && s->GameStatus == G23; ++step) {
+                PathStep(*s);
+                if (rng() % 8 == 0) {
+                    const int x = 1 + int(rng() % unsigned(n));
+                    const int y = 1 + int(rng() % unsigned(n));
+                    s->PixellArray[x][y] = 1 - s->PixellArray[x][y];
+                }
+            }
+            int back = 0;
+            while (PathStepBack(*s)) {
+                ++back;
+                QVERIFY(back <= 200);
+                QVERIFY(s->NewX >= 0 && s->NewX <= LargeSize + 1);
+                QVERIFY(s->NewY >= 0 && s->NewY <= LargeSize + 1);
+                QVERIFY(s->PC >= 0);
+                QVERIFY(s->BezoekCountArray[s->NewX][s->NewY] >= 0);
+            }
+            QCOMPARE(CanStepBack(*s), false);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPath)
