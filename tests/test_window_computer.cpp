@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -265,16 +266,35 @@ void TestWindowComputer::layoutStaysInPanel() {
     QFETCH(bool, playing);
     if (playing)
         startPlay();
-    const QRect inside = w().P_Game->contentsRect();
+    // Every control keeps 6 pixels of room from the panel's edge and from
+    // every other control shown with it.
+    constexpr int Room = 6;
+    const QRect inside = w().P_Game->rect().adjusted(Room, Room, -Room, -Room);
     QList<QWidget*> shown;
     for (QWidget* c : w().P_Game->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisible())
             shown << c;
     for (QWidget* c : shown) {
-        QVERIFY2(inside.contains(c->geometry()), qPrintable(Describe(c)));
-        for (QWidget* d : shown)
-            if (c != d && c->geometry().intersects(d->geometry()))
-                QFAIL(qPrintable(QStringLiteral("%1 overlaps %2").arg(Describe(c), Describe(d))));
+        QVERIFY2(inside.contains(c->geometry()), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                                .arg(Describe(c))
+                                                                .arg(c->x())
+                                                                .arg(c->y())
+                                                                .arg(c->width())
+                                                                .arg(c->height())));
+        for (QWidget* d : shown) {
+            if (c == d)
+                continue;
+            const QRect a = c->geometry();
+            const QRect b = d->geometry();
+            // The empty rows or columns between the two, whichever way they lie apart.
+            const int across = std::max(b.left() - a.right(), a.left() - b.right()) - 1;
+            const int down = std::max(b.top() - a.bottom(), a.top() - b.bottom()) - 1;
+            if (std::max(across, down) < Room)
+                QFAIL(qPrintable(QStringLiteral("%1 is %2 px from %3")
+                                     .arg(Describe(c))
+                                     .arg(std::max(across, down))
+                                     .arg(Describe(d))));
+        }
     }
     // The new controls show their whole text.
     for (QWidget* c :
