@@ -97,7 +97,8 @@ class TestWindowUndo : public QObject {
     void newStepCutsRedo();
     void keysOutsideDesignDoNothing_data();
     void keysOutsideDesignDoNothing();
-    void undoAfterRunEnded();
+    void undoAfterRun_data();
+    void undoAfterRun();
     void keysWithFocusInSizeBox();
     void hintsNameTheKeys();
     void closeQuestion_data();
@@ -273,7 +274,6 @@ void TestWindowUndo::newStepCutsRedo() {
 void TestWindowUndo::keysOutsideDesignDoNothing_data() {
     QTest::addColumn<QString>("where");
     QTest::addRow("run under way") << QStringLiteral("run");
-    QTest::addRow("run stopped") << QStringLiteral("stopped");
     QTest::addRow("path help") << QStringLiteral("help");
     QTest::addRow("main menu") << QStringLiteral("menu");
     QTest::addRow("game") << QStringLiteral("game");
@@ -289,8 +289,6 @@ void TestWindowUndo::keysOutsideDesignDoNothing() {
         Click(w->B_Start);
         w->TimerTimer();
         w->Timer->setInterval(3600 * 1000); // no tick of its own during the test
-    } else if (where == QLatin1String("stopped")) {
-        Click(w->B_Step);
     } else if (where == QLatin1String("help")) {
         Click(w->B_HelpP);
     } else if (where == QLatin1String("menu")) {
@@ -317,21 +315,48 @@ void TestWindowUndo::keysOutsideDesignDoNothing() {
     QCOMPARE(w->Timer->enabled(), running);
 }
 
-void TestWindowUndo::undoAfterRunEnded() {
+void TestWindowUndo::undoAfterRun_data() {
+    QTest::addColumn<QPoint>("carPress"); // where in cell (1,1) the car is placed
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("statusBefore");
+    // Facing left: off the board at the first step.
+    QTest::addRow("run ended") << QPoint(140, 60) << QStringLiteral("step") << int(G24);
+    // Facing right: the car stays on the board and the run stands still.
+    QTest::addRow("after one step") << QPoint(10, 75) << QStringLiteral("step") << int(G23);
+    QTest::addRow("run stopped") << QPoint(10, 75) << QStringLiteral("start and stop") << int(G23);
+}
+
+// A run that stands still, ended or not, is undone as the ended one: the
+// start comes back and the last design step is undone.
+void TestWindowUndo::undoAfterRun() {
+    QFETCH(QPoint, carPress);
+    QFETCH(QString, run);
+    QFETCH(int, statusBefore);
     Window w = PathWindow();
     const QString start = DesignText(w);
     Click(w->S_Auto_Yellow_P);
-    PressCell(w, 1, 1, 140, 60); // facing left: off the board at once
-    Click(w->B_Step);
-    QCOMPARE(w.s().GameStatus, G24);
+    PressCell(w, 1, 1, carPress.x(), carPress.y());
+    if (run == QLatin1String("step")) {
+        Click(w->B_Step);
+    } else {
+        Click(w->B_Start);
+        w->TimerTimer();
+        Click(w->B_Start);
+    }
+    QCOMPARE(w.s().GameStatus, statusBefore);
+    QVERIFY(!w->Timer->enabled());
     Undo(w);
     QCOMPARE(DesignText(w), start);
     QCOMPARE(w.s().GameStatus, G21);
     QCOMPARE(w.s().PC, 0);
     QVERIFY(w->B_Step->isEnabled());
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
     QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 0"));
     QCOMPARE(w->L_Tekst1->text(), QStringLiteral("(2,2) : Orientatie 3"));
     QVERIFY(w->S_make_Pink->isVisible());
+    Redo(w);
+    QCOMPARE(w.s().InitX, 1);
+    QCOMPARE(w.s().InitY, 1);
 }
 
 void TestWindowUndo::keysWithFocusInSizeBox() {
