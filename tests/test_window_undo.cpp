@@ -95,6 +95,10 @@ class TestWindowUndo : public QObject {
     void sizeChangeUndone();
     void loadUndone();
     void newStepCutsRedo();
+    void patternAfterUndo_data();
+    void patternAfterUndo();
+    void stepThatChangesNothing_data();
+    void stepThatChangesNothing();
     void keysOutsideDesignDoNothing_data();
     void keysOutsideDesignDoNothing();
     void undoAfterRun_data();
@@ -269,6 +273,77 @@ void TestWindowUndo::newStepCutsRedo() {
     Undo(w); // on an empty stack: nothing
     QCOMPARE(w.s().InitPixellArray[1][1], 0);
     QCOMPARE(w.stack().index(), 0);
+}
+
+void TestWindowUndo::patternAfterUndo_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addRow("Schaakbord") << QStringLiteral("chess");
+    QTest::addRow("Horizontale strepen") << QStringLiteral("stripes across");
+    QTest::addRow("Verticale strepen") << QStringLiteral("stripes down");
+}
+
+// The counter that alternates a pattern's phase is undone with the pattern: a
+// pattern pressed after an undo gives what it gave the first time.
+void TestWindowUndo::patternAfterUndo() {
+    QFETCH(QString, pattern);
+    Window w = PathWindow();
+    QToolButton* button = pattern == QLatin1String("chess")            ? w->S_make_Chess
+                          : pattern == QLatin1String("stripes across") ? w->S_make_StripesH
+                                                                       : w->S_make_StripesV;
+    Click(button);
+    const QString first = DesignText(w);
+    Click(button);
+    const QString second = DesignText(w);
+    QVERIFY(second != first);
+
+    Undo(w);
+    QCOMPARE(DesignText(w), first);
+    Click(button);
+    QCOMPARE(DesignText(w), second);
+    QCOMPARE(w.stack().count(), 2);
+
+    // Undone twice and redone, the counter follows as well.
+    Undo(w);
+    Undo(w);
+    Redo(w);
+    QCOMPARE(DesignText(w), first);
+    Click(button);
+    QCOMPARE(DesignText(w), second);
+}
+
+void TestWindowUndo::stepThatChangesNothing_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addRow("purple on an all-purple board") << QStringLiteral("purple");
+    QTest::addRow("loading the file just saved") << QStringLiteral("load");
+}
+
+// A design step that leaves the design as it was records no step and keeps
+// the design saved.
+void TestWindowUndo::stepThatChangesNothing() {
+    QFETCH(QString, step);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    Window w = PathWindow();
+    PressCell(w, 2, 2, 20, 20);
+    Click(w->S_make_Pink);
+    w.fake->saveFile = path;
+    Click(w->B_Save);
+    QCOMPARE(w.fake->errors, QStringList{});
+    QVERIFY(w->designHistory().isSaved());
+    const int steps = w.stack().count();
+    const QString design = DesignText(w);
+
+    if (step == QLatin1String("purple")) {
+        Click(w->S_make_Pink);
+    } else {
+        w.fake->openFile = path;
+        Click(w->B_Load);
+        QCOMPARE(w.fake->errors, QStringList{});
+    }
+    QCOMPARE(DesignText(w), design);
+    QCOMPARE(w.stack().count(), steps);
+    QVERIFY(w->designHistory().isSaved());
 }
 
 void TestWindowUndo::keysOutsideDesignDoNothing_data() {
