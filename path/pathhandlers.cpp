@@ -333,6 +333,7 @@ void TF_Telm2012::B_SaveClick() {
         return;
     }
     m_designHistory->markSaved();
+    m_dialogs->rememberFolderOf(path);
 }
 
 void TF_Telm2012::B_LoadClick() {
@@ -372,4 +373,5 @@ void TF_Telm2012::B_LoadClick() {
     B_Opnieuw_PClick();
     step.commit(QStringLiteral("Ophalen van ") + QFileInfo(path).fileName());
     m_designHistory->markSaved();
+    m_dialogs->rememberFolderOf(path);
 }

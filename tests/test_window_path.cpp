@@ -197,6 +197,8 @@ class TestWindowPath : public QObject {
     void saveAndLoadRoundTrip();
     void overwriteQuestion();
     void saveIntoMissingFolder();
+    void folderRememberedAfterSuccessOnly_data();
+    void folderRememberedAfterSuccessOnly();
     void cancelledDialogsChangeNothing();
     void loadRefused_data();
     void loadRefused();
@@ -1117,6 +1119,48 @@ void TestWindowPath::overwriteQuestion() {
     QCOMPARE(ReadAll(path), FileBytes(w.s()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("T2012auto4.txt")});
+}
+
+void TestWindowPath::folderRememberedAfterSuccessOnly_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("remembered");
+    QTest::addRow("saved") << QStringLiteral("save") << true;
+    QTest::addRow("save into a missing folder") << QStringLiteral("save missing") << false;
+    QTest::addRow("save into /proc") << QStringLiteral("save proc") << false;
+    QTest::addRow("loaded") << QStringLiteral("load") << true;
+    QTest::addRow("load refused") << QStringLiteral("load bad") << false;
+    QTest::addRow("load of a missing file") << QStringLiteral("load missing") << false;
+}
+
+// The folder of a start-data file is remembered for the next dialog only when
+// the save or load succeeded: a failed one must not send it somewhere odd.
+void TestWindowPath::folderRememberedAfterSuccessOnly() {
+    QFETCH(QString, action);
+    QFETCH(bool, remembered);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Window w = PathWindow();
+    const QString good = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    const QString bad = dir.filePath(QStringLiteral("kapot.txt"));
+    QVERIFY(WriteAll(good, FileBytes(w.s())));
+    QVERIFY(WriteAll(bad, "geen startgegevens\r\n"));
+    const QString missing = dir.filePath(QStringLiteral("weg/T2012auto4.txt"));
+    QString path;
+    if (action.startsWith(QLatin1String("save"))) {
+        path = action == QLatin1String("save")           ? dir.filePath(QStringLiteral("nieuw.txt"))
+               : action == QLatin1String("save missing") ? missing
+                                                         : QStringLiteral("/proc/telm.txt");
+        w.fake->saveFile = path;
+        Click(w->B_Save);
+    } else {
+        path = action == QLatin1String("load")       ? good
+               : action == QLatin1String("load bad") ? bad
+                                                     : missing;
+        w.fake->openFile = path;
+        Click(w->B_Load);
+    }
+    QCOMPARE(w.fake->errors.isEmpty(), remembered);
+    QCOMPARE(w.fake->remembered, remembered ? QStringList{path} : QStringList{});
 }
 
 void TestWindowPath::saveIntoMissingFolder() {
