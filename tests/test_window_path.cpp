@@ -983,27 +983,33 @@ void TestWindowPath::carShowsItsColour_data() {
     QTest::addRow("N 10") << 10;
     QTest::addRow("N 16") << 16;
     QTest::addRow("N 20") << 20;
+    QTest::addRow("N 21") << 21;
     QTest::addRow("N 22") << 22;
     QTest::addRow("N 25") << 25;
 }
 
+// However small the cells, the car is a bar of at least 6 by 10 pixels whose
+// colour fills its inside: at least 4 by 5 pixels of pure yellow.
 void TestWindowPath::carShowsItsColour() {
     QFETCH(int, n);
     Window w = PathWindow();
     w->SpinEdit->setValue(n);
-    QVERIFY(CountInCell(w, 2, 3, Yellow) >= 6);
+    QVERIFY2(CountInCell(w, 2, 3, Yellow) >= 20,
+             qPrintable(QString::number(CountInCell(w, 2, 3, Yellow))));
     Click(w->B_Start);
     w->TimerTimer();
     QCOMPARE(std::tie(w.s().NewX, w.s().NewY), std::make_tuple(2, 4));
-    QVERIFY2(CountInCell(w, 2, 4, Yellow) >= 6,
+    QVERIFY2(CountInCell(w, 2, 4, Yellow) >= 20,
              qPrintable(QString::number(CountInCell(w, 2, 4, Yellow))));
     QCOMPARE(CountInCell(w, 2, 3, Yellow), 0);
 
-    // Stopped at the edge, the car is black and shows no colour.
+    // Stopped at the edge, the car is black, shows no colour, and is as
+    // large as the running car: 6 by 10 pixels at least.
     StepToEdge(w);
     QCOMPARE(std::tie(w.s().OldX, w.s().OldY), std::make_tuple(1, 1));
     QCOMPARE(CountInCell(w, 1, 1, Yellow), 0);
-    QVERIFY(CountInCell(w, 1, 1, Black) >= 16);
+    QVERIFY2(CountInCell(w, 1, 1, Black) >= 60,
+             qPrintable(QString::number(CountInCell(w, 1, 1, Black))));
 }
 
 void TestWindowPath::saveAfterStartUp() {
