@@ -65,9 +65,11 @@ TF_Telmaris::TF_Telmaris(const Pictures& pictures, QWidget* parent)
 
 void TF_Telmaris::showEvent(QShowEvent* event) {
     if (Image1->pixmap().isNull()) {
-        ShowPicture(Image3, m_pictures, QStringLiteral("social_b"));
+        // The speech bubble stands for the Twitter page, the two people for
+        // the Facebook page, in the order of the address fields' pages.
+        ShowPicture(Image3, m_pictures, QStringLiteral("social_a"));
         ShowPicture(Image1, m_pictures, QStringLiteral("logo"));
-        ShowPicture(Image2, m_pictures, QStringLiteral("social_a"));
+        ShowPicture(Image2, m_pictures, QStringLiteral("social_b"));
     }
     QDialog::showEvent(event);
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QStringList>
 
 namespace {
@@ -42,9 +43,33 @@ QSettings& QtDialogs::settings() {
     return *m_settings;
 }
 
+bool QtDialogs::isNormalWritableFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable())
+        return false;
+    // The kernel's own file systems: writable for root, but no place for
+    // files, and a file dialog may block on reading what they list.
+    static const QStringList kernelViews = {
+        QStringLiteral("proc"),        QStringLiteral("sysfs"),    QStringLiteral("devtmpfs"),
+        QStringLiteral("devpts"),      QStringLiteral("debugfs"),  QStringLiteral("tracefs"),
+        QStringLiteral("securityfs"),  QStringLiteral("cgroup"),   QStringLiteral("cgroup2"),
+        QStringLiteral("pstore"),      QStringLiteral("bpf"),      QStringLiteral("configfs"),
+        QStringLiteral("fusectl"),     QStringLiteral("mqueue"),   QStringLiteral("hugetlbfs"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"), QStringLiteral("autofs"),
+        QStringLiteral("rpc_pipefs"),  QStringLiteral("nsfs")};
+    const QStorageInfo storage(info.absoluteFilePath());
+    return storage.isValid() &&
+           !kernelViews.contains(QString::fromLatin1(storage.fileSystemType()));
+}
+
 QString QtDialogs::startFolder() {
     const QString folder = settings().value(FolderKey).toString();
-    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+    if (folder.isEmpty())
+        return {};
+    if (isNormalWritableFolder(folder))
+        return folder;
+    const QString home = QDir::homePath();
+    return isNormalWritableFolder(home) ? home : QString();
 }
 
 void QtDialogs::prepare(QFileDialog& dialog, const QString& filter) {
@@ -59,9 +84,11 @@ void QtDialogs::prepare(QFileDialog& dialog, const QString& filter) {
 QString QtDialogs::chosenFile(QFileDialog& dialog, int result) {
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString path = dialog.selectedFiles().first();
-    settings().setValue(FolderKey, QFileInfo(path).absolutePath());
-    return path;
+    return dialog.selectedFiles().first();
+}
+
+void QtDialogs::rememberFolderOf(const QString& file) {
+    settings().setValue(FolderKey, QFileInfo(file).absolutePath());
 }
 
 QString QtDialogs::chooseSaveFile(const QString& filter, const QString& proposedName) {

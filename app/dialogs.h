@@ -21,6 +21,9 @@ class Dialogs {
     // The chosen path, or an empty string when the user cancelled.
     virtual QString chooseSaveFile(const QString& filter, const QString& proposedName) = 0;
     virtual QString chooseOpenFile(const QString& filter) = 0;
+    // A start-data file was saved or loaded: the next file dialog opens in its
+    // folder. A failed save or load remembers nothing.
+    virtual void rememberFolderOf(const QString& file) = 0;
     virtual void showError(const QString& text) = 0;
     // A message box with "Bewaren", "Niet bewaren" and "Annuleren".
     virtual SaveChoice askSaveChanges(const QString& text) = 0;
@@ -28,7 +31,7 @@ class Dialogs {
 
 // The real dialogs: the platform's own file dialogs where the desktop offers
 // them (Qt's own otherwise) and message boxes, in Dutch. Both file dialogs open
-// in the folder of the last start-data file chosen, kept between runs.
+// in the folder of the last start-data file saved or loaded, kept between runs.
 class QtDialogs : public Dialogs {
   public:
     // The folder is kept in this program's user settings, or in `settings`.
@@ -38,6 +41,7 @@ class QtDialogs : public Dialogs {
     bool askOkCancel(const QString& text) override;
     QString chooseSaveFile(const QString& filter, const QString& proposedName) override;
     QString chooseOpenFile(const QString& filter) override;
+    void rememberFolderOf(const QString& file) override;
     void showError(const QString& text) override;
     SaveChoice askSaveChanges(const QString& text) override;
 
@@ -45,15 +49,20 @@ class QtDialogs : public Dialogs {
     // into Qt's form ("name (pattern);;name (pattern)").
     static QString qtFilter(const QString& pipeFilter);
 
-    // The folder of the last start-data file chosen, or empty when there is
-    // none or it no longer exists.
+    // Where the file dialogs open: the folder of the last start-data file
+    // saved or loaded; the home folder when that folder has gone or is no
+    // normal writable folder (a dialog in /proc can hang on reading it);
+    // empty when nothing was remembered, so the dialog picks its own.
     QString startFolder();
+
+    // A folder that exists, may be written and lies on a file system that
+    // holds files, not on one of the kernel's views such as /proc or /sys.
+    static bool isNormalWritableFolder(const QString& folder);
 
   private:
     void prepare(QFileDialog& dialog, const QString& filter);
-    // The file chosen in a finished dialog (empty when cancelled); its folder
-    // is remembered.
-    QString chosenFile(QFileDialog& dialog, int result);
+    // The file chosen in a finished dialog (empty when cancelled).
+    static QString chosenFile(QFileDialog& dialog, int result);
     QSettings& settings();
 
     QWidget* m_parent;

@@ -457,42 +457,47 @@ void TF_Telm2012::createPathPanel() {
 }
 
 void TF_Telm2012::createGamePanel() {
+    // Every control keeps 6 pixels from the panel's edge and from its
+    // neighbours; the computer's controls between "Bezocht" and the counts
+    // need the room, so the play buttons sit higher than the first layout had
+    // them (see createComputerControls).
     P_Game = Panel(P_Right, QRect(1, 1, 106, 598));
-    S_Red = pictureButton(P_Game, QStringLiteral("btn_red"), 14, 8, 40,
+    S_Red = pictureButton(P_Game, QStringLiteral("btn_red"), 9, 8, 40,
                           QStringLiteral("Speler Rood treft \r\nvoorbereidingen"));
-    S_Yellow = pictureButton(P_Game, QStringLiteral("btn_yellow"), 54, 8, 40,
+    S_Yellow = pictureButton(P_Game, QStringLiteral("btn_yellow"), 55, 8, 40,
                              QStringLiteral("Speler Geel treft \r\nvoorbereidingen"));
-    S_Auto_Yellow = pictureButton(P_Game, QStringLiteral("car_yellow"), 14, 56, 32,
+    S_Auto_Yellow = pictureButton(P_Game, QStringLiteral("car_yellow"), 9, 56, 32,
                                   QStringLiteral("Verplaats de \r\nGele auto"));
-    S_Auto_Red = pictureButton(P_Game, QStringLiteral("car_red"), 14, 56, 32,
+    S_Auto_Red = pictureButton(P_Game, QStringLiteral("car_red"), 9, 56, 32,
                                QStringLiteral("Verplaats de \r\nRode auto"));
-    S_Road_G = pictureButton(P_Game, QStringLiteral("road_sign"), 54, 56, 40,
+    S_Road_G = pictureButton(P_Game, QStringLiteral("road_sign"), 55, 56, 40,
                              QStringLiteral("wijzig de wegen"));
-    B_Spel = pushButton(P_Game, QStringLiteral("Start Spel"), 14, 120);
-    S_Straight = pictureButton(P_Game, QStringLiteral("sign_straight"), 14, 171, 40,
+    B_Spel = pushButton(P_Game, QStringLiteral("Start Spel"), 14, 112);
+    S_Straight = pictureButton(P_Game, QStringLiteral("sign_straight"), 9, 143, 40,
                                QStringLiteral("Rechtuit"));
-    S_Curved = pictureButton(P_Game, QStringLiteral("sign_curved"), 54, 171, 40,
+    S_Curved = pictureButton(P_Game, QStringLiteral("sign_curved"), 55, 143, 40,
                              QStringLiteral("Afslaan"));
-    S_Back = pictureButton(P_Game, QStringLiteral("arrow_back"), 14, 242, 40,
+    S_Back = pictureButton(P_Game, QStringLiteral("arrow_back"), 9, 220, 40,
                            QStringLiteral("Een zet terug"));
-    S_Forward = pictureButton(P_Game, QStringLiteral("arrow_forward"), 54, 242, 40,
+    S_Forward = pictureButton(P_Game, QStringLiteral("arrow_forward"), 55, 220, 40,
                               QStringLiteral("Een zet vooruit"));
-    B_Opnieuw_G = pushButton(P_Game, QStringLiteral("Opnieuw"), 14, 311);
-    B_Bezocht = pushButton(P_Game, QStringLiteral("Bezocht"), 14, 354);
-    L_S_Rood = new QLabel(QStringLiteral("Speler Rood"), P_Game);
-    L_S_Rood->setGeometry(14, 419, 90, 16);
+    B_Opnieuw_G = pushButton(P_Game, QStringLiteral("Opnieuw"), 14, 266);
+    B_Bezocht = pushButton(P_Game, QStringLiteral("Bezocht"), 14, 297);
     QFont bold = font();
     bold.setBold(true);
+    // The two lines of each player stay together at the foot of the panel.
+    L_S_Rood = new QLabel(QStringLiteral("Speler Rood"), P_Game);
+    L_S_Rood->setGeometry(14, 448, 80, 16);
     L_CRood = new QLabel(QStringLiteral("L_CRood"), P_Game);
-    L_CRood->setGeometry(14, 443, 90, 16);
+    L_CRood->setGeometry(14, 470, 80, 16);
     L_CRood->setFont(bold);
     L_S_Geel = new QLabel(QStringLiteral("Speler Geel"), P_Game);
-    L_S_Geel->setGeometry(14, 467, 90, 16);
+    L_S_Geel->setGeometry(14, 492, 80, 16);
     L_CGeel = new QLabel(QStringLiteral("L_CGeel"), P_Game);
-    L_CGeel->setGeometry(14, 491, 90, 16);
+    L_CGeel->setGeometry(14, 514, 80, 16);
     L_CGeel->setFont(bold);
     B_HelpG = pushButton(P_Game, QStringLiteral("Help"), 14, 536);
-    B_Hoofdmenu = pushButton(P_Game, QStringLiteral("Hoofdmenu"), 14, 568);
+    B_Hoofdmenu = pushButton(P_Game, QStringLiteral("Hoofdmenu"), 14, 567);
     TabOrder({B_Spel, B_Hoofdmenu, B_HelpG, B_Opnieuw_G, B_Bezocht});
 }
 

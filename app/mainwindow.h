@@ -287,6 +287,9 @@ class TF_Telm2012 : public QWidget {
     // Shows the game screen again as it was left for the main menu.
     void returnToGame();
     void stepThroughHistory(int32_t delta);
+    // Snapshot `gc` is the last one of a game won or drawn there.
+    bool gameEndedAt(int32_t gc) const;
+    void showEndedGame();
     void createComputerControls();
     void connectComputerHandlers();
     bool computerPlays(int32_t status) const;
@@ -314,6 +317,8 @@ class TF_Telm2012 : public QWidget {
     // The game's status when the game screen was last left for the main menu,
     // or -1 when there is no game to go back to.
     int32_t m_leftGameStatus = -1;
+    // The game was drawn at its last snapshot (the history was full).
+    bool m_drawnAtEnd = false;
     std::mt19937 m_random;
 
     // The position the computer last saw, and its generation: every answer is

@@ -76,22 +76,17 @@ class AfterPress : public QObject {
 } // namespace
 
 void TF_Telm2012::createComputerControls() {
-    // The counts move down a little to make room for the computer's controls
-    // between "Bezocht" and "Help"; each pair of lines stays together.
-    L_S_Rood->move(14, 464);
-    L_CRood->move(14, 480);
-    L_S_Geel->move(14, 500);
-    L_CGeel->move(14, 516);
-
-    L_Computer = new QLabel(QStringLiteral("Computer speelt"), P_Game);
-    // Wider than the buttons below it, so centred over the whole panel.
-    L_Computer->setGeometry(1, 384, 104, 16);
+    // Between "Bezocht" and the counts (createGamePanel leaves the room),
+    // each control 6 pixels from the next. "Computer speelt" is wider than
+    // the panel allows, so the heading is the one word; the boxes say the rest.
+    L_Computer = new QLabel(QStringLiteral("Computer"), P_Game);
+    L_Computer->setGeometry(6, 328, 94, 16);
     L_Computer->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    // Side by side as the two players, each box as wide as its mark and text.
+    // One above the other: side by side they do not fit between the margins.
     C_ComputerRood = new QCheckBox(QStringLiteral("Rood"), P_Game);
-    C_ComputerRood->setGeometry(5, 400, 50, 18);
+    C_ComputerRood->setGeometry(14, 350, 80, 18);
     C_ComputerGeel = new QCheckBox(QStringLiteral("Geel"), P_Game);
-    C_ComputerGeel->setGeometry(56, 400, 48, 18);
+    C_ComputerGeel->setGeometry(14, 374, 80, 18);
     for (auto [box, player] : {std::pair{C_ComputerRood, QStringLiteral("Rood")},
                                std::pair{C_ComputerGeel, QStringLiteral("Geel")}}) {
         box->setToolTip(QStringLiteral("De computer speelt voor ") + player);
@@ -99,11 +94,11 @@ void TF_Telm2012::createComputerControls() {
     }
 
     L_Niveau = new QLabel(QStringLiteral("Niveau"), P_Game);
-    L_Niveau->setGeometry(1, 420, 104, 16);
+    L_Niveau->setGeometry(6, 398, 94, 16);
     L_Niveau->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     // Wide enough for "gevorderd" with its arrow, centred under the buttons.
     CB_Niveau = new QComboBox(P_Game);
-    CB_Niveau->setGeometry(7, 436, 92, 22);
+    CB_Niveau->setGeometry(7, 420, 92, 22);
     CB_Niveau->addItems(NiveauNames);
     CB_Niveau->setToolTip(
         QStringLiteral("Hoe sterk de computer speelt:\nbeginner kijkt twee zetten "
@@ -114,7 +109,7 @@ void TF_Telm2012::createComputerControls() {
     CB_Niveau->setCurrentIndex(stored >= 0 ? stored : DefaultNiveau);
 
     // Beside the move buttons whose choice it explains.
-    B_Tip = pushButton(P_Game, QStringLiteral("Tip"), 14, 214);
+    B_Tip = pushButton(P_Game, QStringLiteral("Tip"), 14, 189);
     B_Tip->setToolTip(QStringLiteral("Wie wint er bij perfect spel, en met welke zet?"));
     B_Tip->setAccessibleName(QStringLiteral("Tip"));
     B_Tip->setAccessibleDescription(B_Tip->toolTip());

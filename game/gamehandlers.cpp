@@ -161,6 +161,7 @@ void TF_Telm2012::B_Opnieuw_GClick() {
     B_Opnieuw_G->setEnabled(true);
     s.GC = 0;
     s.GCMax = 0;
+    m_drawnAtEnd = false;
     TRAutoGame& g = s.AGA[0];
     g.CountA = 0;
     g.CountB = 0;
@@ -231,6 +232,8 @@ void TF_Telm2012::GameStep() {
     if (s.GC == Speelduur) {
         setTekst(DrawText());
         s.GameStatus = G19;
+        m_drawnAtEnd = true;
+        paintFinalPosition();
         return;
     }
     const Player mover = MoverOf(s.GameStatus);
@@ -252,6 +255,8 @@ void TF_Telm2012::GameStep() {
         s.OldGameStatus = s.GameStatus;
         s.GameStatus = G19;
         PaintBoxPaintCel(PX, PY);
+        // The game is over: the winner's car turns black too.
+        PaintBoxPaintCel(red ? before.AutoBX : before.AutoAX, red ? before.AutoBY : before.AutoAY);
         s.GameStatus = s.OldGameStatus;
         orientation = PO_OUD;
         s.GameStatus += 2;
@@ -275,10 +280,14 @@ void TF_Telm2012::GameStep() {
     }
     s.GC += 1;
     s.GCMax = s.GC;
+    m_drawnAtEnd = false;
     S_Back->setEnabled(true);
     S_Forward->setEnabled(false);
     PaintBoxPaintCel(PX, PY);
     PaintBoxPaintCel(r.PNX, r.PNY);
+    // A win ends the game, so the loser's car turns black as well.
+    if (r.winner != Winner::None)
+        PaintBoxPaintCel(red ? r.next.AutoBX : r.next.AutoAX, red ? r.next.AutoBY : r.next.AutoAY);
 }
 
 void TF_Telm2012::leaveVisitedViewForStep() {
@@ -289,20 +298,46 @@ void TF_Telm2012::leaveVisitedViewForStep() {
     B_Opnieuw_G->setEnabled(true);
 }
 
+bool TF_Telm2012::gameEndedAt(int32_t gc) const {
+    const ProgramState& s = *m_state;
+    const TRAutoGame& g = s.AGA[gc];
+    return gc == s.GCMax && (g.CountA == 16 || g.CountB == 16 || (gc == Speelduur && m_drawnAtEnd));
+}
+
 void TF_Telm2012::stepThroughHistory(int32_t delta) {
     ProgramState& s = *m_state;
     s.GC += delta;
     if (s.GameStatus > G16)
         s.GameStatus = G16 - (s.GC % 2);
     leaveVisitedViewForStep();
+    S_Back->setEnabled(s.GC > 0);
+    S_Forward->setEnabled(s.GC < s.GCMax);
+    showCounts();
+    if (gameEndedAt(s.GC)) {
+        showEndedGame();
+        return;
+    }
     S_Straight->setEnabled(true);
     S_Curved->setEnabled(true);
     PaintBoxPaint();
     s.GameStatus = GameSum - s.GameStatus;
-    S_Back->setEnabled(s.GC > 0);
-    S_Forward->setEnabled(s.GC < s.GCMax);
     showTurn();
-    showCounts();
+}
+
+void TF_Telm2012::showEndedGame() {
+    ProgramState& s = *m_state;
+    const TRAutoGame& g = s.AGA[s.GC];
+    s.GameStatus = G19;
+    setTekst(FinishedText(g));
+    // As the ending left it: after a win the winner's mark and no move
+    // button; after a draw the turn's mark and the buttons, which do nothing.
+    const bool won = g.CountA == 16 || g.CountB == 16;
+    const bool redMark = won ? g.CountA == 16 : s.GC % 2 == 0;
+    S_Auto_Red->setVisible(redMark);
+    S_Auto_Yellow->setVisible(!redMark);
+    S_Straight->setEnabled(!won);
+    S_Curved->setEnabled(!won);
+    paintFinalPosition();
 }
 
 void TF_Telm2012::S_BackClick() {
@@ -351,16 +386,11 @@ void TF_Telm2012::B_BezochtClick() {
 void TF_Telm2012::paintFinalPosition() {
     ProgramState& s = *m_state;
     const int32_t finished = s.GameStatus;
-    s.GameStatus = G15;
+    // The cells of the position the game ended in, every car black: the
+    // painter draws them so in the statuses of a lost game.
+    s.GameStatus = G17;
     PaintBoxPaint();
     s.GameStatus = finished;
-    // The winner's car black, as the winning move drew it; a draw leaves both
-    // cars in their colours.
-    const TRAutoGame& g = s.AGA[s.GC];
-    if (g.CountA == 16)
-        PaintBoxPaintCel(g.AutoAX, g.AutoAY);
-    else if (g.CountB == 16)
-        PaintBoxPaintCel(g.AutoBX, g.AutoBY);
 }
 
 bool TF_Telm2012::gameInProgress(int32_t status) const {

@@ -11,8 +11,11 @@ std::string TipText(const GameAnalysis& a, Player toMove) {
     const bool moverWins = (a.value.outcome == GameOutcome::RedWins) == (toMove == Player::Red);
     if (moverWins)
         return "Tip: " + GameValueText(a.value) + " met " + best;
-    // Both moves lose: the best one is the one that holds out longest.
+    // Both moves lose: the best one is the one that holds out longest, unless
+    // they lose equally fast and no move holds out longer.
     const std::string mover = toMove == Player::Red ? "Rood" : "Geel";
-    return "Tip: " + GameValueText(a.value) + ", wat " + mover + " ook doet; " + best +
-           " houdt het langst stand";
+    const std::string lost = "Tip: " + GameValueText(a.value) + ", wat " + mover + " ook doet";
+    if (a.straight == a.turn)
+        return lost;
+    return lost + "; " + best + " houdt het langst stand";
 }

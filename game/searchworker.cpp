@@ -34,6 +34,7 @@ void GameSearchWorker::cancelAll() {
     m_unanswered -= static_cast<int>(m_queue.size());
     m_queue.clear();
     m_cancel = true;
+    ++m_round;
 }
 
 SearchAnswer GameSearchWorker::solve(const SearchRequest& r) {
@@ -61,6 +62,7 @@ SearchAnswer GameSearchWorker::solve(const SearchRequest& r) {
 void GameSearchWorker::run(std::stop_token stop) {
     for (;;) {
         SearchRequest request;
+        std::uint64_t round = 0;
         {
             std::unique_lock lock(m_mutex);
             if (!m_wake.wait(lock, stop, [this] { return !m_queue.empty(); }))
@@ -69,6 +71,7 @@ void GameSearchWorker::run(std::stop_token stop) {
             m_queue.pop_front();
             // Set under the lock, so a cancel that follows the pop reaches this search.
             m_cancel = false;
+            round = m_round;
         }
         SearchAnswer answer;
         try {
@@ -80,17 +83,19 @@ void GameSearchWorker::run(std::stop_token stop) {
         }
         answer.kind = request.kind;
         answer.generation = request.generation;
-        if (m_cancel || answer.analysis.cancelled) {
+        if (m_cancel || answer.analysis.cancelled || round != m_round) {
             --m_unanswered;
             continue;
         }
         // Delivered on the owner's thread; Qt drops the call if the owner is
-        // gone by then, and the destructor joins this thread before that.
+        // gone by then, and the destructor joins this thread before that. A
+        // cancel between here and the delivery still keeps the answer back.
         QMetaObject::invokeMethod(
             this,
-            [this, answer] {
+            [this, answer, round] {
                 --m_unanswered;
-                Q_EMIT answered(answer);
+                if (round == m_round)
+                    Q_EMIT answered(answer);
             },
             Qt::QueuedConnection);
     }

@@ -76,6 +76,9 @@ class GameSearchWorker : public QObject {
     std::condition_variable_any m_wake;
     std::deque<SearchRequest> m_queue; // guarded by m_mutex
     std::atomic<bool> m_cancel{false}; // the running search's flag
-    std::atomic<int> m_unanswered{0};  // submitted, not yet delivered or dropped
-    std::jthread m_thread;             // started at the first question
+    // Raised by every cancelAll(): an answer of a question asked in an older
+    // round is dropped, also when it was already on its way back.
+    std::atomic<std::uint64_t> m_round{0};
+    std::atomic<int> m_unanswered{0}; // submitted, not yet delivered or dropped
+    std::jthread m_thread;            // started at the first question
 };

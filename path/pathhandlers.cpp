@@ -251,7 +251,10 @@ void TF_Telm2012::S_Road_PClick() {
 namespace {
 
 // Fills the start board over 0..25 with a pattern and restores the start.
-template <class F> void LayPattern(TF_Telm2012& w, const QString& name, F value) {
+// `counter`, when given, is the pattern's phase counter, raised within the step
+// so that an undo lowers it again.
+template <class F>
+void LayPattern(TF_Telm2012& w, const QString& name, F value, int32_t* counter = nullptr) {
     PathDesignHistory::Step step(w.designHistory());
     ProgramState& s = w.state();
     w.Timer->setEnabled(false);
@@ -259,6 +262,8 @@ template <class F> void LayPattern(TF_Telm2012& w, const QString& name, F value)
     for (int32_t i = 0; i <= LargeSize; ++i)
         for (int32_t j = 0; j <= LargeSize; ++j)
             s.InitPixellArray[i][j] = value(i, j);
+    if (counter)
+        *counter += 1;
     w.B_Opnieuw_PClick();
     step.commit(name);
 }
@@ -282,23 +287,23 @@ void TF_Telm2012::S_make_RandomClick() {
 
 void TF_Telm2012::S_make_ChessClick() {
     const int32_t phase = m_state->Chess;
-    LayPattern(*this, QStringLiteral("Schaakbord patroon"),
-               [phase](int32_t i, int32_t j) { return (i + j + phase) % 2; });
-    m_state->Chess += 1;
+    LayPattern(
+        *this, QStringLiteral("Schaakbord patroon"),
+        [phase](int32_t i, int32_t j) { return (i + j + phase) % 2; }, &m_state->Chess);
 }
 
 void TF_Telm2012::S_make_StripesHClick() {
     const int32_t phase = m_state->StripesH;
-    LayPattern(*this, QStringLiteral("Horizontale strepen"),
-               [phase](int32_t, int32_t j) { return (j + phase) % 2; });
-    m_state->StripesH += 1;
+    LayPattern(
+        *this, QStringLiteral("Horizontale strepen"),
+        [phase](int32_t, int32_t j) { return (j + phase) % 2; }, &m_state->StripesH);
 }
 
 void TF_Telm2012::S_make_StripesVClick() {
     const int32_t phase = m_state->StripesV;
-    LayPattern(*this, QStringLiteral("Verticale strepen"),
-               [phase](int32_t i, int32_t) { return (i + phase) % 2; });
-    m_state->StripesV += 1;
+    LayPattern(
+        *this, QStringLiteral("Verticale strepen"),
+        [phase](int32_t i, int32_t) { return (i + phase) % 2; }, &m_state->StripesV);
 }
 
 void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
@@ -386,6 +391,7 @@ void TF_Telm2012::B_SaveClick() {
         return;
     }
     m_designHistory->markSaved();
+    m_dialogs->rememberFolderOf(path);
 }
 
 void TF_Telm2012::B_LoadClick() {
@@ -425,4 +431,5 @@ void TF_Telm2012::B_LoadClick() {
     B_Opnieuw_PClick();
     step.commit(QStringLiteral("Ophalen van ") + QFileInfo(path).fileName());
     m_designHistory->markSaved();
+    m_dialogs->rememberFolderOf(path);
 }

@@ -21,11 +21,18 @@ PathDesign DesignOf(const ProgramState& s) {
     return PathDesign{s.InitPixellArray, s.InitX, s.InitY, s.InitO, s.GameNSize};
 }
 
+PatternCounters CountersOf(const ProgramState& s) {
+    return PatternCounters{s.Chess, s.StripesH, s.StripesV};
+}
+
 PathDesignCommand::PathDesignCommand(ProgramState& state, const PathDesign& before,
-                                     const PathDesign& after, const QString& text, ShowDesign show)
+                                     const PathDesign& after, const PatternCounters& countersBefore,
+                                     const PatternCounters& countersAfter, const QString& text,
+                                     ShowDesign show)
     : QUndoCommand(text),
       m_state(state), m_before{before.InitX, before.InitY, before.InitO, before.N},
-      m_after{after.InitX, after.InitY, after.InitO, after.N}, m_show(std::move(show)) {
+      m_after{after.InitX, after.InitY, after.InitO, after.N}, m_countersBefore(countersBefore),
+      m_countersAfter(countersAfter), m_show(std::move(show)) {
     for (int32_t x = 0; x <= LargeSize + 1; ++x)
         for (int32_t y = 0; y <= LargeSize + 1; ++y)
             if (before.InitPixellArray[x][y] != after.InitPixellArray[x][y])
@@ -55,6 +62,10 @@ void PathDesignCommand::apply(bool after) {
     s.InitY = v[1];
     s.InitO = v[2];
     s.GameNSize = v[3];
+    const PatternCounters& counters = after ? m_countersAfter : m_countersBefore;
+    s.Chess = counters.Chess;
+    s.StripesH = counters.StripesH;
+    s.StripesV = counters.StripesV;
     m_show(previousN);
 }
 
@@ -62,7 +73,8 @@ PathDesignHistory::PathDesignHistory(ProgramState& state, ShowDesign show)
     : m_state(state), m_show(std::move(show)) {}
 
 PathDesignHistory::Step::Step(PathDesignHistory& history)
-    : m_history(history), m_before(DesignOf(history.m_state)) {
+    : m_history(history), m_before(DesignOf(history.m_state)),
+      m_countersBefore(CountersOf(history.m_state)) {
     ++m_history.m_openSteps;
 }
 
@@ -77,7 +89,8 @@ void PathDesignHistory::Step::commit(const QString& text) {
     const PathDesign after = DesignOf(h.m_state);
     if (after == m_before)
         return;
-    h.m_stack.push(new PathDesignCommand(h.m_state, m_before, after, text, h.m_show));
+    h.m_stack.push(new PathDesignCommand(h.m_state, m_before, after, m_countersBefore,
+                                         CountersOf(h.m_state), text, h.m_show));
 }
 
 void PathDesignHistory::undo() {
@@ -181,7 +194,10 @@ void TF_Telm2012::createDesignHistory() {
 
 bool TF_Telm2012::designKeysActive() const {
     const int32_t status = m_state->GameStatus;
-    return status == G21 || status == G22 || status == G24;
+    // A run that stands still (after "Stap" or "Stop") is undone as an ended
+    // one is: the restore brings the start back first. A running one is not.
+    const bool runStandsStill = status == G23 && !Timer->enabled();
+    return status == G21 || status == G22 || status == G24 || runStandsStill;
 }
 
 void TF_Telm2012::undoDesign() {

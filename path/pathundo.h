@@ -22,6 +22,17 @@ struct PathDesign {
 
 PathDesign DesignOf(const ProgramState& s);
 
+// The counters that alternate the phase of the chessboard and stripe patterns.
+// They are no part of the design, but a step that raised one lowers it again
+// when undone, so a pattern pressed after an undo gives what it gave before.
+struct PatternCounters {
+    int32_t Chess = 0;
+    int32_t StripesH = 0;
+    int32_t StripesV = 0;
+};
+
+PatternCounters CountersOf(const ProgramState& s);
+
 // Shows a design that undo or redo has just put into the state, the way the
 // restore shows one; `previousN` is the board side shown before it.
 using ShowDesign = std::function<void(int32_t previousN)>;
@@ -32,6 +43,7 @@ using ShowDesign = std::function<void(int32_t previousN)>;
 class PathDesignCommand : public QUndoCommand {
   public:
     PathDesignCommand(ProgramState& state, const PathDesign& before, const PathDesign& after,
+                      const PatternCounters& countersBefore, const PatternCounters& countersAfter,
                       const QString& text, ShowDesign show);
     void undo() override;
     void redo() override;
@@ -49,6 +61,8 @@ class PathDesignCommand : public QUndoCommand {
     std::vector<CellChange> m_cells;
     int32_t m_before[4];
     int32_t m_after[4];
+    PatternCounters m_countersBefore;
+    PatternCounters m_countersAfter;
     ShowDesign m_show;
     // The handler has already made the change when the step is pushed, so the
     // redo that QUndoStack::push runs at once has nothing left to do.
@@ -62,7 +76,8 @@ class PathDesignHistory {
     PathDesignHistory(ProgramState& state, ShowDesign show);
 
     // One step of a handler. It remembers the design as it was before; commit()
-    // records what changed since as one step, unless nothing changed. A step
+    // records what changed since as one step, unless the design did not
+    // change. The pattern counters go with the step. A step
     // inside another one (the size change that a load runs) is part of the
     // outer one, and nothing is recorded while undo or redo shows a design.
     class Step {
@@ -76,6 +91,7 @@ class PathDesignHistory {
       private:
         PathDesignHistory& m_history;
         PathDesign m_before;
+        PatternCounters m_countersBefore;
     };
 
     void undo();

@@ -11,7 +11,6 @@ TColor PathCellColor(int32_t v) {
     return k >= 0 && k < static_cast<int32_t>(My_Colors.size()) ? My_Colors[k] : My_Colors[K8];
 }
 
-
 void PaintVisitedView(const ProgramState& s, BoardCanvas& c) {
     const int32_t C = s.Cel4Size;
     const int32_t H4 = C / 2;
@@ -140,18 +139,17 @@ void DrawCar(const ProgramState& s, BoardCanvas& c, int32_t NX, int32_t NY, int3
     const int32_t RX = s.GameStatus >= G20 ? 3 : 4;
     const int32_t X1b = (C * RX) / 10;
     int32_t X2b = ((RX + 1) * C) / 10;
-    // On the small cells of large boards a tenth of the cell leaves little or
-    // none of the colour inside a black border: the bar grows toward the
-    // cell's middle and a coloured bar gets a border in a darker shade.
-    constexpr int32_t MinWidth = 4;
-    constexpr int32_t ClearWidth = 6;
-    const bool thin = X2b - X1b < ClearWidth;
+    // On the small cells of large boards a tenth of the cell is a dot a player
+    // cannot follow: the bar keeps its lane, its end and its direction but
+    // grows toward the cell's middle to at least 6 pixels across and 10 along,
+    // so its colour fills a 4 by 8 inside within the black border.
+    constexpr int32_t MinWidth = 6;
+    constexpr int32_t MinLength = 10;
     X2b = std::max(X2b, X1b + MinWidth);
-    const TColor fill = My_Colors[CarColor];
-    c.SetBrushColor(fill);
-    c.SetPenColor(thin ? (fill & 0xFEFEFE) >> 1 : 0);
+    c.SetBrushColor(My_Colors[CarColor]);
+    c.SetPenColor(0);
     int32_t Y1b = C / 10;
-    int32_t Y2b = (3 * C) / 10;
+    int32_t Y2b = std::max((3 * C) / 10, Y1b + MinLength);
     if (CarColor == S_Zwart) {
         Y1b = C - Y1b;
         Y2b = C - Y2b;

@@ -45,7 +45,7 @@ void PaintBoxPaintCel(const ProgramState& s, BoardCanvas& c, int32_t XX, int32_t
 void DrawPathCell(const ProgramState& s, BoardCanvas& c, int32_t x, int32_t y);
 // The car bar in its lane: the path lane when GameStatus >= 20, else the game
 // lane; a black car (CarColor 0) stands at the far end of its cell. Draws no
-// bar for an orientation outside 1..4. A bar is at least 4 pixels wide, and
-// one under 6 pixels has a border in half the brightness of its fill.
+// bar for an orientation outside 1..4. On small cells the bar grows toward the
+// cell's middle to at least 6 pixels across and 10 along.
 void DrawCar(const ProgramState& s, BoardCanvas& c, int32_t NX, int32_t NY, int32_t CelSize,
              int32_t Orientation, int32_t CarColor);

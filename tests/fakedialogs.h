@@ -26,6 +26,8 @@ class FakeDialogs : public Dialogs {
         return openFile;
     }
 
+    void rememberFolderOf(const QString& file) override { remembered.append(file); }
+
     void showError(const QString& text) override { errors.append(text); }
 
     SaveChoice askSaveChanges(const QString& text) override {
@@ -42,5 +44,6 @@ class FakeDialogs : public Dialogs {
     QStringList openFilters;
     QStringList proposedNames;
     QStringList saveQuestions;
+    QStringList remembered; // the files whose folder the next dialog opens in
     SaveChoice saveChoice = SaveChoice::Cancel;
 };

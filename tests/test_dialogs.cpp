@@ -103,6 +103,8 @@ class TestDialogs : public QObject {
     void foldersRemembered();
     void everyFileListed();
     void cancelRemembersNothing();
+    void unusableFolderOpensHome_data();
+    void unusableFolderOpensHome();
 };
 
 void TestDialogs::initTestCase() {
@@ -134,6 +136,9 @@ void TestDialogs::foldersRemembered() {
         QVERIFY(seen.hidesPatterns);
         QVERIFY(!seen.forcesQtDialog);
         QCOMPARE(seen.filters, QtDialogs::qtFilter(WindowFilter).split(QStringLiteral(";;")));
+        // Chosen is not saved: the folder counts once the save succeeded.
+        QCOMPARE(dialogs.startFolder(), QString());
+        dialogs.rememberFolderOf(saved);
         QCOMPARE(dialogs.startFolder(), entries);
 
         // The save dialog opens there too, with the proposed name.
@@ -153,9 +158,9 @@ void TestDialogs::foldersRemembered() {
     QVERIFY(seen.hidesPatterns);
     QVERIFY(!seen.forcesQtDialog);
 
-    // A folder that has gone is forgotten rather than opened.
+    // A folder that has gone is not opened: the home folder is.
     QVERIFY(QDir(entries).removeRecursively());
-    QCOMPARE(next.startFolder(), QString());
+    QCOMPARE(next.startFolder(), QDir::homePath());
 }
 
 void TestDialogs::everyFileListed() {
@@ -172,6 +177,7 @@ void TestDialogs::everyFileListed() {
     // Remember the folder first, so the dialog opens in it.
     AnswerNextDialog(seen, dir.filePath(QStringLiteral("T2012auto4.txt")));
     QCOMPARE(dialogs.chooseOpenFile(WindowFilter), dir.filePath(QStringLiteral("T2012auto4.txt")));
+    dialogs.rememberFolderOf(dir.filePath(QStringLiteral("T2012auto4.txt")));
     AnswerNextDialog(seen, dir.filePath(QStringLiteral("inzending")),
                      QStringLiteral("elk bestand (*)"));
     QCOMPARE(dialogs.chooseOpenFile(WindowFilter), dir.filePath(QStringLiteral("inzending")));
@@ -190,6 +196,50 @@ void TestDialogs::cancelRemembersNothing() {
     QVERIFY(seen.opened);
     QCOMPARE(dialogs.startFolder(), QString());
     QVERIFY(!QFile::exists(ini));
+}
+
+void TestDialogs::unusableFolderOpensHome_data() {
+    QTest::addColumn<QString>("folder"); // "gone", "file", "read-only" or an absolute path
+    QTest::addRow("folder gone") << QStringLiteral("gone");
+    QTest::addRow("a file, not a folder") << QStringLiteral("file");
+    QTest::addRow("read-only folder") << QStringLiteral("read-only");
+    QTest::addRow("/proc") << QStringLiteral("/proc");
+    QTest::addRow("/sys/kernel") << QStringLiteral("/sys/kernel");
+    QTest::addRow("/dev") << QStringLiteral("/dev");
+}
+
+// A remembered folder that the dialogs cannot sensibly open in gives way to
+// the home folder.
+void TestDialogs::unusableFolderOpensHome() {
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    const QString place = dir.filePath(QStringLiteral("place"));
+    if (folder == QLatin1String("gone")) {
+        folder = place;
+    } else if (folder == QLatin1String("file")) {
+        QVERIFY(Touch(place));
+        folder = place;
+    } else if (folder == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkpath(place));
+        QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(place).isWritable())
+            QSKIP("This user may write into a read-only folder");
+        folder = place;
+    } else if (!QFileInfo(folder).isDir()) {
+        QSKIP("No such folder on this machine");
+    }
+    QtDialogs dialogs(nullptr, std::make_unique<QSettings>(ini, QSettings::IniFormat));
+    dialogs.rememberFolderOf(folder + QStringLiteral("/T2012auto4.txt"));
+    QVERIFY(!QtDialogs::isNormalWritableFolder(folder));
+    QVERIFY(QtDialogs::isNormalWritableFolder(QDir::homePath()));
+    QCOMPARE(dialogs.startFolder(), QDir::homePath());
+    Seen seen;
+    AnswerNextDialog(seen, {});
+    QCOMPARE(dialogs.chooseSaveFile(WindowFilter, QStringLiteral("T2012auto4.txt")), QString());
+    QCOMPARE(seen.folder, QDir::homePath());
+    QFile::setPermissions(place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -517,28 +517,29 @@ void TestRender::drawCar_data() {
     QTest::addRow("orientation -1") << 15 << 150 << 2 << 3 << -1 << 2 << "Pen 0"
                                     << "";
 
-    // Small path cells: the bar grows to 4 pixels toward the cell's middle,
-    // and a coloured bar thinner than 6 pixels gets a border in half its
-    // brightness, so its colour still shows; place, length and direction stay.
-    QTest::addRow("N 10, 6 pixels: as before") << 23 << 60 << 1 << 1 << 4 << 3 << "Pen 0"
-                                               << "Rect 18 6 24 18";
-    QTest::addRow("N 11, 5 pixels: dark border") << 23 << 54 << 1 << 1 << 4 << 3 << "Pen 7F7F"
-                                                 << "Rect 16 5 21 16";
-    QTest::addRow("N 15, 4 pixels") << 23 << 40 << 1 << 1 << 4 << 3 << "Pen 7F7F"
-                                    << "Rect 12 4 16 12";
-    QTest::addRow("N 22, 2 pixels grow to 4") << 23 << 27 << 2 << 3 << 4 << 3 << "Pen 7F7F"
-                                              << "Rect 35 56 39 62";
-    QTest::addRow("N 25, down") << 23 << 24 << 1 << 1 << 4 << 3 << "Pen 7F7F"
-                                << "Rect 7 2 11 7";
-    QTest::addRow("N 25, left") << 23 << 24 << 1 << 1 << 1 << 3 << "Pen 7F7F"
-                                << "Rect 22 7 17 11";
-    QTest::addRow("N 25, up") << 23 << 24 << 1 << 1 << 2 << 3 << "Pen 7F7F"
-                              << "Rect 17 22 13 17";
-    QTest::addRow("N 25, right") << 23 << 24 << 1 << 1 << 3 << 3 << "Pen 7F7F"
-                                 << "Rect 2 17 7 13";
+    // Small path cells: the bar grows toward the cell's middle to 6 pixels
+    // across and 10 along, so its colour fills a 4 x 8 inside its black
+    // border; lane, end and direction stay.
+    QTest::addRow("N 10, 6 by 12 pixels: as before") << 23 << 60 << 1 << 1 << 4 << 3 << "Pen 0"
+                                                     << "Rect 18 6 24 18";
+    QTest::addRow("N 11, 5 pixels grow to 6") << 23 << 54 << 1 << 1 << 4 << 3 << "Pen 0"
+                                              << "Rect 16 5 22 16";
+    QTest::addRow("N 15, 4 by 8 grow to 6 by 10") << 23 << 40 << 1 << 1 << 4 << 3 << "Pen 0"
+                                                  << "Rect 12 4 18 14";
+    QTest::addRow("N 22, 2 by 6 grow to 6 by 10") << 23 << 27 << 2 << 3 << 4 << 3 << "Pen 0"
+                                                  << "Rect 35 56 41 66";
+    QTest::addRow("N 25, down") << 23 << 24 << 1 << 1 << 4 << 3 << "Pen 0"
+                                << "Rect 7 2 13 12";
+    QTest::addRow("N 25, left") << 23 << 24 << 1 << 1 << 1 << 3 << "Pen 0"
+                                << "Rect 22 7 12 13";
+    QTest::addRow("N 25, up") << 23 << 24 << 1 << 1 << 2 << 3 << "Pen 0"
+                              << "Rect 17 22 11 12";
+    QTest::addRow("N 25, right") << 23 << 24 << 1 << 1 << 3 << 3 << "Pen 0"
+                                 << "Rect 2 17 12 11";
+    // The black car grows from the far end toward the middle.
     QTest::addRow("N 25, stopped car stays black") << 24 << 24 << 1 << 1 << 1 << 0 << "Pen 0"
-                                                   << "Rect 2 7 7 11";
-    QTest::addRow("N 25, no orientation") << 23 << 24 << 1 << 1 << 5 << 3 << "Pen 7F7F"
+                                                   << "Rect 2 7 12 13";
+    QTest::addRow("N 25, no orientation") << 23 << 24 << 1 << 1 << 5 << 3 << "Pen 0"
                                           << "";
 }
 

@@ -17,12 +17,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -179,6 +181,8 @@ class TestWindowComputer : public QObject {
     void staleTipNeverShown();
     void computerMoveDroppedWhenScreenLeft();
     void closingDuringSearch();
+    void cancelledQuestionGetsNoAnswer_data();
+    void cancelledQuestionGetsNoAnswer();
 
     void niveauRemembered();
 
@@ -262,16 +266,35 @@ void TestWindowComputer::layoutStaysInPanel() {
     QFETCH(bool, playing);
     if (playing)
         startPlay();
-    const QRect inside = w().P_Game->contentsRect();
+    // Every control keeps 6 pixels of room from the panel's edge and from
+    // every other control shown with it.
+    constexpr int Room = 6;
+    const QRect inside = w().P_Game->rect().adjusted(Room, Room, -Room, -Room);
     QList<QWidget*> shown;
     for (QWidget* c : w().P_Game->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisible())
             shown << c;
     for (QWidget* c : shown) {
-        QVERIFY2(inside.contains(c->geometry()), qPrintable(Describe(c)));
-        for (QWidget* d : shown)
-            if (c != d && c->geometry().intersects(d->geometry()))
-                QFAIL(qPrintable(QStringLiteral("%1 overlaps %2").arg(Describe(c), Describe(d))));
+        QVERIFY2(inside.contains(c->geometry()), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                                .arg(Describe(c))
+                                                                .arg(c->x())
+                                                                .arg(c->y())
+                                                                .arg(c->width())
+                                                                .arg(c->height())));
+        for (QWidget* d : shown) {
+            if (c == d)
+                continue;
+            const QRect a = c->geometry();
+            const QRect b = d->geometry();
+            // The empty rows or columns between the two, whichever way they lie apart.
+            const int across = std::max(b.left() - a.right(), a.left() - b.right()) - 1;
+            const int down = std::max(b.top() - a.bottom(), a.top() - b.bottom()) - 1;
+            if (std::max(across, down) < Room)
+                QFAIL(qPrintable(QStringLiteral("%1 is %2 px from %3")
+                                     .arg(Describe(c))
+                                     .arg(std::max(across, down))
+                                     .arg(Describe(d))));
+        }
     }
     // The new controls show their whole text.
     for (QWidget* c :
@@ -476,33 +499,43 @@ void TestWindowComputer::programPlaysItself() {
 
 void TestWindowComputer::tipText_data() {
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("straightMoves");
+    QTest::addColumn<int>("turnMoves");
     QTest::addColumn<int>("best");
     QTest::addColumn<bool>("redToMove");
     QTest::addColumn<QString>("text");
     const int red = int(GameOutcome::RedWins);
     const int yellow = int(GameOutcome::YellowWins);
     const int open = int(GameOutcome::Undecided);
-    QTest::addRow("mover wins") << red << 5 << _Curved << true
+    QTest::addRow("mover wins") << red << 7 << 5 << _Curved << true
                                 << "Tip: Rood wint in 5 zetten met Afslaan";
     QTest::addRow("mover wins in one")
-        << yellow << 1 << _Straight << false << "Tip: Geel wint in 1 zet met Rechtuit";
+        << yellow << 1 << 1 << _Straight << false << "Tip: Geel wint in 1 zet met Rechtuit";
     QTest::addRow("mover loses")
-        << yellow << 4 << _Straight << true
+        << yellow << 4 << 2 << _Straight << true
         << "Tip: Geel wint in 4 zetten, wat Rood ook doet; Rechtuit houdt het langst stand";
-    QTest::addRow("undecided") << open << 0 << _Curved << false
+    // Neither move holds out longer, so none is named.
+    QTest::addRow("both moves lose in one")
+        << red << 1 << 1 << _Straight << false << "Tip: Rood wint in 1 zet, wat Geel ook doet";
+    QTest::addRow("both moves lose equally slowly")
+        << yellow << 6 << 6 << _Curved << true << "Tip: Geel wint in 6 zetten, wat Rood ook doet";
+    QTest::addRow("undecided") << open << 0 << 0 << _Curved << false
                                << "Tip: binnen bereik nog niet beslist; probeer Afslaan";
 }
 
 void TestWindowComputer::tipText() {
     QFETCH(int, outcome);
-    QFETCH(int, moves);
+    QFETCH(int, straightMoves);
+    QFETCH(int, turnMoves);
     QFETCH(int, best);
     QFETCH(bool, redToMove);
     QFETCH(QString, text);
+    const GameOutcome o = GameOutcome(outcome);
     GameAnalysis a;
-    a.value = {GameOutcome(outcome), moves};
+    a.straight = {o, o == GameOutcome::Undecided ? 0 : straightMoves};
+    a.turn = {o, o == GameOutcome::Undecided ? 0 : turnMoves};
     a.best = best;
+    a.value = best == _Straight ? a.straight : a.turn;
     QCOMPARE(QString::fromStdString(TipText(a, redToMove ? Player::Red : Player::Yellow)), text);
 }
 
@@ -534,9 +567,9 @@ void TestWindowComputer::tipForKnownPositions_data() {
     QTest::addColumn<QString>("text");
     QTest::addRow("start set-up") << 0 << 0 << "Tip: Rood wint in 18 zetten met Afslaan";
     QTest::addRow("sixteenth cell") << 1 << 0 << "Tip: Rood wint in 1 zet met Rechtuit";
-    // Both moves lose at once, so either holds out as long.
+    // Both moves lose at once, so neither is named as holding out longer.
     QTest::addRow("both moves leave the board")
-        << 2 << 0 << "Tip: Geel wint in 1 zet, wat Rood ook doet; ";
+        << 2 << 0 << "Tip: Geel wint in 1 zet, wat Rood ook doet";
     // Red's win needs 18 moves, but the draw at move 500 comes first.
     QTest::addRow("too close to the draw")
         << 0 << 498 << "Tip: binnen bereik nog niet beslist; probeer ";
@@ -551,7 +584,11 @@ void TestWindowComputer::tipForKnownPositions() {
     putPosition(positions[position], gc);
     Click(w().B_Tip);
     waitForSearches();
-    QVERIFY2(w().L_Tekst->text().startsWith(text), qPrintable(w().L_Tekst->text()));
+    // A text ending in a space is the start of the tip; the move after it may vary.
+    if (text.endsWith(u' '))
+        QVERIFY2(w().L_Tekst->text().startsWith(text), qPrintable(w().L_Tekst->text()));
+    else
+        QCOMPARE(w().L_Tekst->text(), text);
 }
 
 void TestWindowComputer::staleTipNeverShown_data() {
@@ -636,6 +673,52 @@ void TestWindowComputer::closingDuringSearch() {
     m_window.reset();
     QVERIFY(held.sawCancel);
     QCoreApplication::processEvents();
+}
+
+void TestWindowComputer::cancelledQuestionGetsNoAnswer_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<int>("answers");
+    for (SearchKind kind : {SearchKind::ChooseMove, SearchKind::Analyse}) {
+        const char* name = kind == SearchKind::ChooseMove ? "choose a move" : "analyse";
+        QTest::addRow("%s, not cancelled", name) << int(kind) << "never" << 1;
+        QTest::addRow("%s, cancelled while searching", name) << int(kind) << "searching" << 0;
+        QTest::addRow("%s, cancelled with the answer on its way", name)
+            << int(kind) << "on its way" << 0;
+    }
+}
+
+// The worker alone, with a search that waits for the test: a question
+// cancelled before its answer is delivered is never answered.
+void TestWindowComputer::cancelledQuestionGetsNoAnswer() {
+    QFETCH(int, kind);
+    QFETCH(QString, cancel);
+    QFETCH(int, answers);
+    HeldSearch held;
+    GameSearchWorker worker(held.function());
+    QSignalSpy spy(&worker, &GameSearchWorker::answered);
+    SearchRequest r;
+    r.kind = SearchKind(kind);
+    r.generation = 7;
+    worker.submit(r);
+    QTRY_VERIFY(held.started);
+    if (cancel == QLatin1String("searching")) {
+        worker.cancelAll();
+    } else {
+        held.release = true;
+        // Let the worker post its answer without delivering it here.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!held.returned && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (cancel == QLatin1String("on its way"))
+            worker.cancelAll();
+    }
+    QTRY_VERIFY(worker.idle());
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), answers);
+    if (answers > 0)
+        QCOMPARE(spy.first().first().value<SearchAnswer>().generation, std::uint64_t(7));
 }
 
 void TestWindowComputer::niveauRemembered() {

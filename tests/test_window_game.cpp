@@ -109,6 +109,14 @@ QStringList DifferingCells(const QImage& a, const QImage& b) {
     return out;
 }
 
+// The cells of the two cars of `g`, sorted as DifferingCells lists them.
+QStringList CarCells(const TRAutoGame& g) {
+    QStringList cells{QStringLiteral("%1,%2").arg(g.AutoAX).arg(g.AutoAY),
+                      QStringLiteral("%1,%2").arg(g.AutoBX).arg(g.AutoBY)};
+    cells.sort();
+    return cells;
+}
+
 QImage Solid(const QImage& like, const QRect& logical, const QColor& colour) {
     QImage img(DeviceRect(like, logical).size(), QImage::Format_RGB32);
     img.fill(colour);
@@ -234,6 +242,8 @@ class TestWindowGame : public QObject {
     void losingMoveAfterStepBackCutsRedo();
     void backAfterWin();
     void winAtSixteen();
+    void forwardOntoEndedGame_data();
+    void forwardOntoEndedGame();
     void drawAtFiveHundred();
     void drawAfterTheFiveHundredthMove();
 
@@ -789,8 +799,12 @@ void TestWindowGame::losingMove() {
     QCOMPARE(w().S_Auto_Red->isVisible(), true);
     QCOMPARE(w().L_CRood->text(), QStringLiteral("0 velden"));
 
-    QCOMPARE(DifferingCells(before, Board(w())),
-             QStringList{QStringLiteral("%1,%2").arg(carCell.x()).arg(carCell.y())});
+    // The losing car, and the winner's car too, as the game is over: both black.
+    QCOMPARE(DifferingCells(before, Board(w())), CarCells(s().AGA[0]));
+    QVERIFY(
+        CarCells(s().AGA[0]).contains(QStringLiteral("%1,%2").arg(carCell.x()).arg(carCell.y())));
+    const QRect winnerCell((s().AGA[0].AutoBX - 1) * 150, (s().AGA[0].AutoBY - 1) * 150, 150, 150);
+    QCOMPARE(Region(Board(w()), winnerCell), Region(ExpectedCells(w()), winnerCell));
     QCOMPARE(Pixel(w(), blackInside.x(), blackInside.y()), Black);
     QVERIFY(Pixel(w(), notBlack.x(), notBlack.y()) != Black);
 
@@ -857,7 +871,9 @@ void TestWindowGame::scriptedGame() {
     QCOMPARE(s().GC, 8);
     QCOMPARE(s().GCMax, 7);
     QCOMPARE(s().OldGameStatus, G16);
-    QCOMPARE(DifferingCells(before, Board(w())), QStringList{QStringLiteral("4,2")});
+    // Yellow's car on (4,2) and Red's: both black now that the game is over.
+    QCOMPARE(DifferingCells(before, Board(w())), CarCells(s().AGA[7]));
+    QVERIFY(CarCells(s().AGA[7]).contains(QStringLiteral("4,2")));
     // Facing right at the far end of (4,2): the near end of its lane stays clear.
     QCOMPARE(Pixel(w(), 450 + 120, 150 + 82), Black);
     QCOMPARE(w().S_Auto_Yellow->isVisible(), true);
@@ -1029,18 +1045,53 @@ void TestWindowGame::winAtSixteen() {
     QCOMPARE(s().AGA[5].CountA, 16);
     QCOMPARE(w().L_CRood->text(), QStringLiteral("16 velden"));
     QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
-    // The two cells of the move are drawn in the finished status: the winner's
-    // car is black; the rest of the board is untouched.
-    QCOMPARE(DifferingCells(before, Board(w())), (QStringList{"1,1", "2,1"}));
-    const QImage cells = ExpectedCells(w());
-    for (const QRect& r : {QRect(0, 0, 150, 150), QRect(150, 0, 150, 150)})
-        QCOMPARE(Region(Board(w()), r), Region(cells, r));
+    // The two cells of the move and the loser's cell are drawn in the finished
+    // status: both cars are black; the rest of the board is untouched.
+    QCOMPARE(DifferingCells(before, Board(w())), (QStringList{"1,1", "2,1", "4,4"}));
+    QCOMPARE(Board(w()), ExpectedCells(w()));
 
     // No move is made once the game is won, whatever asks for one.
     w().S_StraightClick();
     w().S_CurvedClick();
     QCOMPARE(s().GC, 5);
     QCOMPARE(s().GameStatus, G19);
+}
+
+void TestWindowGame::forwardOntoEndedGame_data() {
+    QTest::addColumn<bool>("won");
+    QTest::addColumn<bool>("throughVisitedView");
+    QTest::addRow("won") << true << false;
+    QTest::addRow("drawn") << false << false;
+    QTest::addRow("won, stepping out of the visited view") << true << true;
+    QTest::addRow("drawn, stepping out of the visited view") << false << true;
+}
+
+// Back and forward again onto the last snapshot of a finished game show it
+// ended, as the ending left it: no turn, no move, every car black.
+void TestWindowGame::forwardOntoEndedGame() {
+    QFETCH(bool, won);
+    QFETCH(bool, throughVisitedView);
+    if (won)
+        winGame();
+    else
+        drawGame();
+    const QString ended = GameShown();
+    const QImage board = Board(w());
+    const int gc = s().GC;
+
+    Click(w().S_Back);
+    QCOMPARE(s().GameStatus == G15 || s().GameStatus == G16, true);
+    if (throughVisitedView)
+        Click(w().B_Bezocht);
+    Click(w().S_Forward);
+    QCOMPARE(GameShown(), ended);
+    QCOMPARE(Board(w()), board);
+
+    w().S_StraightClick();
+    w().S_CurvedClick();
+    QCOMPARE(s().GC, gc);
+    QCOMPARE(s().GameStatus, G19);
+    QCOMPARE(w().B_Tip->isEnabled(), false);
 }
 
 void TestWindowGame::drawAtFiveHundred() {
@@ -1055,13 +1106,16 @@ void TestWindowGame::drawAtFiveHundred() {
     QCOMPARE(s().GC, Speelduur);
     QCOMPARE(s().GCMax, Speelduur);
     QCOMPARE(SnapshotText(s().AGA[Speelduur]), last);
-    QCOMPARE(Board(w()), board);
+    // The game is over: both cars turn black, nothing else changes.
+    QCOMPARE(DifferingCells(board, Board(w())), CarCells(s().AGA[Speelduur]));
+    QCOMPARE(Board(w()), ExpectedCells(w()));
+    const QImage ended = Board(w());
     // The move buttons stay enabled after a draw and do nothing.
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
     Click(w().S_Curved);
     QCOMPARE(s().GameStatus, G19);
     QCOMPARE(s().GC, Speelduur);
-    QCOMPARE(Board(w()), board);
+    QCOMPARE(Board(w()), ended);
 }
 
 void TestWindowGame::drawAfterTheFiveHundredthMove() {
@@ -1080,14 +1134,16 @@ void TestWindowGame::drawAfterTheFiveHundredthMove() {
     const QString last = HistoryText(s(), Speelduur);
     const QImage board = Board(w());
 
-    // Red's answer finds the history full: a draw, nothing stored or drawn.
+    // Red's answer finds the history full: a draw, nothing stored; only the
+    // cars turn black.
     Click(w().S_Curved);
     QCOMPARE(w().L_Tekst->text(), NobodyWon);
     QCOMPARE(s().GameStatus, G19);
     QCOMPARE(s().GC, Speelduur);
     QCOMPARE(s().GCMax, Speelduur);
     QCOMPARE(HistoryText(s(), Speelduur), last);
-    QCOMPARE(Board(w()), board);
+    QCOMPARE(DifferingCells(board, Board(w())), CarCells(s().AGA[Speelduur]));
+    QCOMPARE(Board(w()), ExpectedCells(w()));
 }
 
 void TestWindowGame::visitedViewOfNewGame() {

@@ -197,6 +197,8 @@ class TestWindowPath : public QObject {
     void saveAndLoadRoundTrip();
     void overwriteQuestion();
     void saveIntoMissingFolder();
+    void folderRememberedAfterSuccessOnly_data();
+    void folderRememberedAfterSuccessOnly();
     void cancelledDialogsChangeNothing();
     void loadRefused_data();
     void loadRefused();
@@ -981,27 +983,33 @@ void TestWindowPath::carShowsItsColour_data() {
     QTest::addRow("N 10") << 10;
     QTest::addRow("N 16") << 16;
     QTest::addRow("N 20") << 20;
+    QTest::addRow("N 21") << 21;
     QTest::addRow("N 22") << 22;
     QTest::addRow("N 25") << 25;
 }
 
+// However small the cells, the car is a bar of at least 6 by 10 pixels whose
+// colour fills its inside: at least 4 by 5 pixels of pure yellow.
 void TestWindowPath::carShowsItsColour() {
     QFETCH(int, n);
     Window w = PathWindow();
     w->SpinEdit->setValue(n);
-    QVERIFY(CountInCell(w, 2, 3, Yellow) >= 6);
+    QVERIFY2(CountInCell(w, 2, 3, Yellow) >= 20,
+             qPrintable(QString::number(CountInCell(w, 2, 3, Yellow))));
     Click(w->B_Start);
     w->TimerTimer();
     QCOMPARE(std::tie(w.s().NewX, w.s().NewY), std::make_tuple(2, 4));
-    QVERIFY2(CountInCell(w, 2, 4, Yellow) >= 6,
+    QVERIFY2(CountInCell(w, 2, 4, Yellow) >= 20,
              qPrintable(QString::number(CountInCell(w, 2, 4, Yellow))));
     QCOMPARE(CountInCell(w, 2, 3, Yellow), 0);
 
-    // Stopped at the edge, the car is black and shows no colour.
+    // Stopped at the edge, the car is black, shows no colour, and is as
+    // large as the running car: 6 by 10 pixels at least.
     StepToEdge(w);
     QCOMPARE(std::tie(w.s().OldX, w.s().OldY), std::make_tuple(1, 1));
     QCOMPARE(CountInCell(w, 1, 1, Yellow), 0);
-    QVERIFY(CountInCell(w, 1, 1, Black) >= 16);
+    QVERIFY2(CountInCell(w, 1, 1, Black) >= 60,
+             qPrintable(QString::number(CountInCell(w, 1, 1, Black))));
 }
 
 void TestWindowPath::saveAfterStartUp() {
@@ -1117,6 +1125,48 @@ void TestWindowPath::overwriteQuestion() {
     QCOMPARE(ReadAll(path), FileBytes(w.s()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("T2012auto4.txt")});
+}
+
+void TestWindowPath::folderRememberedAfterSuccessOnly_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("remembered");
+    QTest::addRow("saved") << QStringLiteral("save") << true;
+    QTest::addRow("save into a missing folder") << QStringLiteral("save missing") << false;
+    QTest::addRow("save into /proc") << QStringLiteral("save proc") << false;
+    QTest::addRow("loaded") << QStringLiteral("load") << true;
+    QTest::addRow("load refused") << QStringLiteral("load bad") << false;
+    QTest::addRow("load of a missing file") << QStringLiteral("load missing") << false;
+}
+
+// The folder of a start-data file is remembered for the next dialog only when
+// the save or load succeeded: a failed one must not send it somewhere odd.
+void TestWindowPath::folderRememberedAfterSuccessOnly() {
+    QFETCH(QString, action);
+    QFETCH(bool, remembered);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Window w = PathWindow();
+    const QString good = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    const QString bad = dir.filePath(QStringLiteral("kapot.txt"));
+    QVERIFY(WriteAll(good, FileBytes(w.s())));
+    QVERIFY(WriteAll(bad, "geen startgegevens\r\n"));
+    const QString missing = dir.filePath(QStringLiteral("weg/T2012auto4.txt"));
+    QString path;
+    if (action.startsWith(QLatin1String("save"))) {
+        path = action == QLatin1String("save")           ? dir.filePath(QStringLiteral("nieuw.txt"))
+               : action == QLatin1String("save missing") ? missing
+                                                         : QStringLiteral("/proc/telm.txt");
+        w.fake->saveFile = path;
+        Click(w->B_Save);
+    } else {
+        path = action == QLatin1String("load")       ? good
+               : action == QLatin1String("load bad") ? bad
+                                                     : missing;
+        w.fake->openFile = path;
+        Click(w->B_Load);
+    }
+    QCOMPARE(w.fake->errors.isEmpty(), remembered);
+    QCOMPARE(w.fake->remembered, remembered ? QStringList{path} : QStringList{});
 }
 
 void TestWindowPath::saveIntoMissingFolder() {

@@ -251,8 +251,8 @@ void TestWindowScreens::startUpLayout() {
 void TestWindowScreens::startUpBoardIsTheMainMenu() {
     auto w = ShownWindow();
     const QImage shownAtStart = w->grab().toImage();
-    const QImage boardShown = w->PaintBox->grab().toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
+    const QImage boardShown =
+        w->PaintBox->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage atStart = w->PaintBox->image().copy();
     QCOMPARE(boardShown, atStart);
     for (QPushButton* puzzle : {w->B_Naar_Pad, w->B_Naar_Spel}) {
@@ -774,6 +774,26 @@ void TestWindowScreens::aboutWindow() {
     QVERIFY(w->Sp_Telmaris->isVisible());
     about->show();
     QVERIFY(QTest::qWaitForWindowExposed(about));
+    // From the left: the Twitter glyph (the speech bubble), the magazine's
+    // logo, the Facebook glyph (two people).
+    QList<QLabel*> pictures = {about->Image1, about->Image2, about->Image3};
+    std::sort(pictures.begin(), pictures.end(),
+              [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    const QStringList glyphs = {QStringLiteral("social_a"), QStringLiteral("logo"),
+                                QStringLiteral("social_b")};
+    const QStringList names = {QStringLiteral("Twitter"), QStringLiteral("Telmaris"),
+                               QStringLiteral("Facebook")};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pictures[i]->accessibleName(), names[i]);
+        QVERIFY(!pictures[i]->pixmap().isNull());
+    }
+    // The glyphs as drawn (the logo loses its transparency on the way).
+    for (int i : {0, 2}) {
+        const QImage expected =
+            w->pictures().render(glyphs[i], pictures[i]->width(), pictures[i]->height());
+        QCOMPARE(pictures[i]->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+    }
     Click(about->B_Exit);
     QVERIFY(!about->isVisible());
     QCOMPARE(w->state().GameStatus, G01);
@@ -824,8 +844,9 @@ void TestWindowScreens::panelsFillTheButtonColumn_data() {
     QTest::addRow("B_Exit") << QStringLiteral("B_Exit") << QPoint(615, 569);
     QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << QPoint(655, 49);
     QTest::addRow("SpinEdit") << QStringLiteral("SpinEdit") << QPoint(615, 508);
-    QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(655, 243);
-    QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 569);
+    // The game panel keeps 6 pixels around each control, so its places differ.
+    QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(656, 221);
+    QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 568);
 }
 
 void TestWindowScreens::panelsFillTheButtonColumn() {

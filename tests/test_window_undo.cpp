@@ -95,9 +95,14 @@ class TestWindowUndo : public QObject {
     void sizeChangeUndone();
     void loadUndone();
     void newStepCutsRedo();
+    void patternAfterUndo_data();
+    void patternAfterUndo();
+    void stepThatChangesNothing_data();
+    void stepThatChangesNothing();
     void keysOutsideDesignDoNothing_data();
     void keysOutsideDesignDoNothing();
-    void undoAfterRunEnded();
+    void undoAfterRun_data();
+    void undoAfterRun();
     void keysWithFocusInSizeBox();
     void hintsNameTheKeys();
     void closeQuestion_data();
@@ -270,10 +275,80 @@ void TestWindowUndo::newStepCutsRedo() {
     QCOMPARE(w.stack().index(), 0);
 }
 
+void TestWindowUndo::patternAfterUndo_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addRow("Schaakbord") << QStringLiteral("chess");
+    QTest::addRow("Horizontale strepen") << QStringLiteral("stripes across");
+    QTest::addRow("Verticale strepen") << QStringLiteral("stripes down");
+}
+
+// The counter that alternates a pattern's phase is undone with the pattern: a
+// pattern pressed after an undo gives what it gave the first time.
+void TestWindowUndo::patternAfterUndo() {
+    QFETCH(QString, pattern);
+    Window w = PathWindow();
+    QToolButton* button = pattern == QLatin1String("chess")            ? w->S_make_Chess
+                          : pattern == QLatin1String("stripes across") ? w->S_make_StripesH
+                                                                       : w->S_make_StripesV;
+    Click(button);
+    const QString first = DesignText(w);
+    Click(button);
+    const QString second = DesignText(w);
+    QVERIFY(second != first);
+
+    Undo(w);
+    QCOMPARE(DesignText(w), first);
+    Click(button);
+    QCOMPARE(DesignText(w), second);
+    QCOMPARE(w.stack().count(), 2);
+
+    // Undone twice and redone, the counter follows as well.
+    Undo(w);
+    Undo(w);
+    Redo(w);
+    QCOMPARE(DesignText(w), first);
+    Click(button);
+    QCOMPARE(DesignText(w), second);
+}
+
+void TestWindowUndo::stepThatChangesNothing_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addRow("purple on an all-purple board") << QStringLiteral("purple");
+    QTest::addRow("loading the file just saved") << QStringLiteral("load");
+}
+
+// A design step that leaves the design as it was records no step and keeps
+// the design saved.
+void TestWindowUndo::stepThatChangesNothing() {
+    QFETCH(QString, step);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    Window w = PathWindow();
+    PressCell(w, 2, 2, 20, 20);
+    Click(w->S_make_Pink);
+    w.fake->saveFile = path;
+    Click(w->B_Save);
+    QCOMPARE(w.fake->errors, QStringList{});
+    QVERIFY(w->designHistory().isSaved());
+    const int steps = w.stack().count();
+    const QString design = DesignText(w);
+
+    if (step == QLatin1String("purple")) {
+        Click(w->S_make_Pink);
+    } else {
+        w.fake->openFile = path;
+        Click(w->B_Load);
+        QCOMPARE(w.fake->errors, QStringList{});
+    }
+    QCOMPARE(DesignText(w), design);
+    QCOMPARE(w.stack().count(), steps);
+    QVERIFY(w->designHistory().isSaved());
+}
+
 void TestWindowUndo::keysOutsideDesignDoNothing_data() {
     QTest::addColumn<QString>("where");
     QTest::addRow("run under way") << QStringLiteral("run");
-    QTest::addRow("run stopped") << QStringLiteral("stopped");
     QTest::addRow("path help") << QStringLiteral("help");
     QTest::addRow("main menu") << QStringLiteral("menu");
     QTest::addRow("game") << QStringLiteral("game");
@@ -289,8 +364,6 @@ void TestWindowUndo::keysOutsideDesignDoNothing() {
         Click(w->B_Start);
         w->TimerTimer();
         w->Timer->setInterval(3600 * 1000); // no tick of its own during the test
-    } else if (where == QLatin1String("stopped")) {
-        Click(w->B_Step);
     } else if (where == QLatin1String("help")) {
         Click(w->B_HelpP);
     } else if (where == QLatin1String("menu")) {
@@ -317,21 +390,48 @@ void TestWindowUndo::keysOutsideDesignDoNothing() {
     QCOMPARE(w->Timer->enabled(), running);
 }
 
-void TestWindowUndo::undoAfterRunEnded() {
+void TestWindowUndo::undoAfterRun_data() {
+    QTest::addColumn<QPoint>("carPress"); // where in cell (1,1) the car is placed
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("statusBefore");
+    // Facing left: off the board at the first step.
+    QTest::addRow("run ended") << QPoint(140, 60) << QStringLiteral("step") << int(G24);
+    // Facing right: the car stays on the board and the run stands still.
+    QTest::addRow("after one step") << QPoint(10, 75) << QStringLiteral("step") << int(G23);
+    QTest::addRow("run stopped") << QPoint(10, 75) << QStringLiteral("start and stop") << int(G23);
+}
+
+// A run that stands still, ended or not, is undone as the ended one: the
+// start comes back and the last design step is undone.
+void TestWindowUndo::undoAfterRun() {
+    QFETCH(QPoint, carPress);
+    QFETCH(QString, run);
+    QFETCH(int, statusBefore);
     Window w = PathWindow();
     const QString start = DesignText(w);
     Click(w->S_Auto_Yellow_P);
-    PressCell(w, 1, 1, 140, 60); // facing left: off the board at once
-    Click(w->B_Step);
-    QCOMPARE(w.s().GameStatus, G24);
+    PressCell(w, 1, 1, carPress.x(), carPress.y());
+    if (run == QLatin1String("step")) {
+        Click(w->B_Step);
+    } else {
+        Click(w->B_Start);
+        w->TimerTimer();
+        Click(w->B_Start);
+    }
+    QCOMPARE(w.s().GameStatus, statusBefore);
+    QVERIFY(!w->Timer->enabled());
     Undo(w);
     QCOMPARE(DesignText(w), start);
     QCOMPARE(w.s().GameStatus, G21);
     QCOMPARE(w.s().PC, 0);
     QVERIFY(w->B_Step->isEnabled());
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
     QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 0"));
     QCOMPARE(w->L_Tekst1->text(), QStringLiteral("(2,2) : Orientatie 3"));
     QVERIFY(w->S_make_Pink->isVisible());
+    Redo(w);
+    QCOMPARE(w.s().InitX, 1);
+    QCOMPARE(w.s().InitY, 1);
 }
 
 void TestWindowUndo::keysWithFocusInSizeBox() {
