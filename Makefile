@@ -23,10 +23,14 @@ run: build
 
 test: test-plain test-asan
 
-test-plain: build
+# The results page is checked in a real browser, installed for the tests only.
+test-deps:
+	@tools/install-deps.sh --test
+
+test-plain: build test-deps
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: deps test-deps
 	cmake -S . -B $(BUILD_ASAN) $(CMAKE_FLAGS) -DTELMARIS_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -2,6 +2,7 @@
 
 #include "cli/checkfiles.h"
 #include "cli/checktable.h"
+#include "cli/htmlreport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,7 +18,7 @@
 namespace {
 
 const char* const Help =
-    "Gebruik: telmaris check [--csv] BESTAND|MAP...\n"
+    "Gebruik: telmaris check [--csv | --html] BESTAND|MAP...\n"
     "\n"
     "Controleert inzendingen voor Kronkelrit. Elk startgegevensbestand wordt gelezen\n"
     "zoals \"Ophalen\" het leest (met dezelfde controles en meldingen), en de auto rijdt\n"
@@ -33,6 +34,10 @@ const char* const Help =
     "\n"
     "Opties:\n"
     "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad\n"
+    "  --html      schrijf een losse HTML-pagina met de uitslag per afmeting en een\n"
+    "              plaatje van het eindbord bij de eerste 20 inzendingen per afmeting\n"
+    "              (aanwijzen of aanklikken toont het startbord), bijvoorbeeld:\n"
+    "              telmaris check --html inzendingen > uitslag.html\n"
     "  -h, --help  toon deze hulp\n"
     "\n"
     "Afsluitstatus: 0 als elk bestand gelezen is, 1 als er een geweigerd is,\n"
@@ -87,8 +92,10 @@ int RunCheckCommand(const QStringList& arguments) {
     const QString command = arguments.at(0);
     QCommandLineParser parser;
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(csvOption);
+    parser.addOption(htmlOption);
     parser.addOption(helpOption);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -96,12 +103,15 @@ int RunCheckCommand(const QStringList& arguments) {
                              : unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
                                                            : QStringLiteral("--") + unknown.first();
         return UsageError(command, name.isEmpty()
-                                       ? std::string("--csv en --help nemen geen waarde.")
+                                       ? std::string("--csv, --html en --help nemen geen waarde.")
                                        : "onbekende optie '" + name.toStdString() + "'.");
     }
     if (parser.isSet(helpOption)) {
         std::fputs(Help, stdout);
         return 0;
+    }
+    if (parser.isSet(csvOption) && parser.isSet(htmlOption)) {
+        return UsageError(command, "kies --csv of --html, niet allebei.");
     }
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
@@ -129,8 +139,9 @@ int RunCheckCommand(const QStringList& arguments) {
         std::fprintf(stderr, "%s: geen bestanden gevonden.\n", qPrintable(command));
     }
 
-    const std::string out =
-        parser.isSet(csvOption) ? FormatCheckCsv(entries) : FormatCheckTable(entries);
+    const std::string out = parser.isSet(htmlOption)  ? FormatCheckHtml(entries)
+                            : parser.isSet(csvOption) ? FormatCheckCsv(entries)
+                                                      : FormatCheckTable(entries);
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven.\n", qPrintable(command));
         return 2;

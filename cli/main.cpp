@@ -15,13 +15,16 @@ const char* const Usage =
     "  check    controleer en rangschik startgegevens van inzendingen (Kronkelrit)\n"
     "  search   zoek de langste rit op een bord van N x N (Kronkelrit)\n"
     "  game     wie wint Klemwagen bij perfect spel vanuit een opstelling\n"
+    "  render   maak een plaatje (PNG of SVG) van inzendingen (Kronkelrit)\n"
     "\n"
     "'telmaris OPDRACHT --help' geeft de opties van een opdracht.\n";
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        CommandPaints(argc, argv) ? MakePaintingApplication(argc, argv)
+                                  : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("telmaris"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TELMARIS_VERSION));
     QStringList arguments = QCoreApplication::arguments();
@@ -47,6 +50,8 @@ int main(int argc, char* argv[]) {
         return RunSearchCommand(arguments);
     if (command == QLatin1String("game"))
         return RunGameCommand(arguments);
+    if (command == QLatin1String("render"))
+        return RunRenderCommand(arguments);
     std::fprintf(stderr, "telmaris: onbekende opdracht '%s'.\n\n%s", qPrintable(command), Usage);
     return 2;
 }
