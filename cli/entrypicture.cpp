@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPicture>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QSvgGenerator>
 
@@ -73,8 +74,9 @@ void EntryPicture::setEntry(const StartData& data) {
     m_length = e.PC;
 }
 
-void EntryPicture::paintBoard(QPaintDevice& device, const ProgramState& s, bool end) const {
-    ImageCanvas c(device, m_pictures, m_background, m_font);
+void EntryPicture::paintBoard(QPaintDevice& device, const ProgramState& s, bool end,
+                              const QFont& font) const {
+    ImageCanvas c(device, m_pictures, m_background, font);
     PaintPathStrip(s, c);
     // As the window's board: nothing of a cell off the board (a car on the
     // border ring) reaches the strip.
@@ -97,7 +99,7 @@ QImage EntryPicture::boardImage(const ProgramState& s, bool end) const {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_scale);
     image.fill(m_background);
-    paintBoard(image, s, end);
+    paintBoard(image, s, end, m_font);
     return image;
 }
 
@@ -110,11 +112,11 @@ QImage EntryPicture::endBoard() const {
 }
 
 void EntryPicture::paintStart(QPaintDevice& device) const {
-    paintBoard(device, *m_start, false);
+    paintBoard(device, *m_start, false, m_font);
 }
 
 void EntryPicture::paintEnd(QPaintDevice& device) const {
-    paintBoard(device, *m_end, true);
+    paintBoard(device, *m_end, true, m_font);
 }
 
 QString EntryPicture::caption() const {
@@ -128,10 +130,10 @@ QString EntryPicture::caption() const {
 }
 
 // Draws everything but the boards, in picture pixels at scale 1.
-void EntryPicture::paintFrame(QPainter& p, const QString& fileName) const {
+void EntryPicture::paintFrame(QPainter& p, const QString& fileName, const QFont& baseFont) const {
     p.fillRect(QRect(0, 0, EntryPictureWidth, EntryPictureHeight), Qt::white);
     p.setPen(Qt::black);
-    QFont font = m_font;
+    QFont font = baseFont;
     font.setPixelSize(HeadingPixels);
     font.setBold(true);
     p.setFont(font);
@@ -162,7 +164,7 @@ QImage EntryPicture::composeImage(const QString& fileName) const {
     p.save();
     p.scale(m_scale, m_scale);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    paintFrame(p, fileName);
+    paintFrame(p, fileName, m_font);
     p.restore();
     // The boards are copied pixel for pixel at their own resolution.
     QImage start = startBoard();
@@ -204,12 +206,16 @@ QByteArray EntryPicture::composeSvg(const QString& fileName) const {
     svg.setDescription(fileName);
     // Each board is recorded first, so that the painter's drawing (made for a
     // device of its own) can be placed beside the other.
+    // A browser knows the family that the standard font resolves to, not the
+    // name fontconfig resolved it from.
+    QFont font = m_font;
+    font.setFamily(QFontInfo(m_font).family());
     QPicture start;
     QPicture end;
-    paintStart(start);
-    paintEnd(end);
+    paintBoard(start, *m_start, false, font);
+    paintBoard(end, *m_end, true, font);
     QPainter p(&svg);
-    paintFrame(p, fileName);
+    paintFrame(p, fileName, font);
     p.drawPicture(QPoint(EntryPictureStartX, EntryPictureBoardY), start);
     p.drawPicture(QPoint(EntryPictureEndX, EntryPictureBoardY), end);
     if (!p.end())

@@ -58,8 +58,8 @@ class EntryPicture {
     qreal scale() const { return m_scale; }
 
   private:
-    void paintBoard(QPaintDevice& device, const ProgramState& s, bool end) const;
-    void paintFrame(class QPainter& p, const QString& fileName) const;
+    void paintBoard(QPaintDevice& device, const ProgramState& s, bool end, const QFont& font) const;
+    void paintFrame(class QPainter& p, const QString& fileName, const QFont& font) const;
     QImage boardImage(const ProgramState& s, bool end) const;
 
     qreal m_scale;
