@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,28 @@ QString PictureName(const std::string& path, const QString& suffix) {
     return name + QLatin1Char('.') + suffix;
 }
 
+// Dutch words for the failures a write can meet; the rest keep the system's text.
+std::string WriteErrorText(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "geen toestemming.";
+    case ENOSPC:
+    case EDQUOT:
+        return "er is geen ruimte meer.";
+    case EFBIG:
+        return "het bestand wordt te groot.";
+    case ENOENT:
+    case ENOTDIR:
+        return "de map bestaat niet.";
+    case EIO:
+        return "schrijffout van het apparaat.";
+    default:
+        return std::string(std::strerror(error)) + ".";
+    }
+}
+
 // Writes the whole file or nothing: an existing file is replaced only when the
 // new one is complete, and a target that is not a regular file is left alone.
 // Returns an empty string on success, else a Dutch reason.
@@ -119,15 +142,19 @@ std::string WritePictureFile(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return "het plaatje kan niet worden gemaakt.";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return "het kan niet worden geopend om te schrijven: " + file.errorString().toStdString();
-    if (file.write(bytes) != bytes.size()) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return "het kan niet worden geschreven: " + reason;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        // An existing file that may not be written is refused before any
+        // system call fails.
+        const int error = errno != 0 ? errno : EACCES;
+        return "het kan niet worden geopend om te schrijven: " + WriteErrorText(error);
     }
-    if (!file.commit())
-        return "het kan niet worden geschreven: " + file.errorString().toStdString();
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const int error = errno != 0 ? errno : EIO;
+        file.cancelWriting();
+        return "het kan niet worden geschreven: " + WriteErrorText(error);
+    }
     return {};
 }
 
@@ -137,6 +164,9 @@ std::unique_ptr<QCoreApplication> MakePaintingApplication(int& argc, char** argv
     // The command never shows a window: pictures come out the same with or
     // without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Past a file size limit a write must fail and be reported, not kill the
+    // program halfway (which would leave a temporary file behind).
+    std::signal(SIGXFSZ, SIG_IGN);
     // Qt's remarks about the session it starts in (no runtime folder under
     // sudo or cron) are not the user's business and would mix with ours.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -182,8 +212,12 @@ int RunRenderCommand(const QStringList& arguments) {
         return UsageError(command, "onbekende optie '" + name.toStdString() + "'.");
     }
     if (parser.isSet(helpOption)) {
-        std::fputs(Help, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+        if (std::fputs(Help, stdout) < 0 || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven.\n",
+                         qPrintable(command));
+            return 2;
+        }
+        return 0;
     }
     if (parser.isSet(pngOption) && parser.isSet(svgOption))
         return UsageError(command, "kies --png of --svg, niet allebei.");
