@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPalette>
 #include <QPicture>
@@ -16,7 +15,9 @@
 #include <QFontMetrics>
 #include <QSvgGenerator>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -27,6 +28,72 @@ constexpr int NamePixels = 16;
 
 int Scaled(int pixels, qreal scale) {
     return int(std::lround(pixels * scale));
+}
+
+uint32_t Crc32(const QByteArray& bytes) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        c = table[(c ^ uint8_t(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void AppendBigEndian(QByteArray& out, uint32_t v) {
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void AppendChunk(QByteArray& out, const char* type, const QByteArray& data) {
+    AppendBigEndian(out, uint32_t(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    out += typed;
+    AppendBigEndian(out, Crc32(typed));
+}
+
+// The image as an 8-bit RGB PNG. Qt's own writer tries every row filter on
+// every row, which took four fifths of the time of a whole picture; here each
+// row is stored as its difference to the pixel on the left, which turns the
+// boards' flat colours into runs of zeros that the fastest deflate level
+// packs well.
+QByteArray EncodePng(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    QByteArray raw(qsizetype(h) * (1 + 3 * qsizetype(w)), Qt::Uninitialized);
+    char* out = raw.data();
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        *out++ = 1; // filter type Sub
+        QRgb left = 0;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            *out++ = char(qRed(p) - qRed(left));
+            *out++ = char(qGreen(p) - qGreen(left));
+            *out++ = char(qBlue(p) - qBlue(left));
+            left = p;
+        }
+    }
+    // qCompress puts the length in front of the zlib stream that PNG wants.
+    const QByteArray packed = qCompress(raw, 1).mid(4);
+    if (packed.isEmpty())
+        return {};
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    AppendBigEndian(header, uint32_t(w));
+    AppendBigEndian(header, uint32_t(h));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", packed);
+    AppendChunk(png, "IEND", QByteArray());
+    return png;
 }
 
 } // namespace
@@ -179,17 +246,7 @@ QImage EntryPicture::composeImage(const QString& fileName) const {
 }
 
 QByteArray EntryPicture::composePng(const QString& fileName) const {
-    const QImage image = composeImage(fileName).convertToFormat(QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // A light compression: most of a board is flat colour, and the default
-    // level costs more time than the whole drawing for a few bytes less.
-    writer.setQuality(80);
-    if (!writer.write(image))
-        return {};
-    return bytes;
+    return EncodePng(composeImage(fileName));
 }
 
 QByteArray EntryPicture::composeSvg(const QString& fileName) const {

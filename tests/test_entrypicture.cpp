@@ -63,6 +63,8 @@ class TestEntryPicture : public QObject {
     void boardsAreTheWindowsBoards();
     void largerScaleIsDrawnAtThatScale();
     void captionNamesTheEntry();
+    void pngHoldsThePicture_data();
+    void pngHoldsThePicture();
     void svgLooksLikePng();
 };
 
@@ -150,6 +152,24 @@ void TestEntryPicture::captionNamesTheEntry() {
     const QByteArray svg = picture.composeSvg(QStringLiteral("<zeven> & co.txt"));
     QVERIFY(svg.contains("&lt;zeven&gt; &amp; co.txt"));
     QVERIFY(svg.contains("7 × 7, start (4,3) richting 1, lengte 44"));
+}
+
+void TestEntryPicture::pngHoldsThePicture_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qreal>("scale");
+    QTest::addRow("10 x 10") << QStringLiteral("../entries/groot.txt") << 1.0;
+    QTest::addRow("25 x 25 at scale 2") << QStringLiteral("vijfentwintig.txt") << 2.0;
+}
+
+// The PNG file decodes to the very pixels drawn.
+void TestEntryPicture::pngHoldsThePicture() {
+    QFETCH(QString, file);
+    QFETCH(qreal, scale);
+    EntryPicture picture(scale);
+    picture.setEntry(ReadFixture(file));
+    const QImage drawn = picture.composeImage(file);
+    const QImage decoded = QImage::fromData(picture.composePng(file), "png");
+    QCOMPARE(FirstDifference(decoded, drawn), QString());
 }
 
 // The SVG as Qt's own renderer shows it, against the PNG: the same picture
