@@ -108,7 +108,7 @@ void TestCheck::exitStatus_data() {
     QTest::addRow("one refused") << QStringList{"check", ok, Entry("kort.txt")} << 1
                                  << QByteArray("geweigerd: Regel 4") << QByteArray();
     QTest::addRow("help") << QStringList{"check", "--help"} << 0
-                          << QByteArray("Gebruik: telmaris check [--csv] BESTAND|MAP...")
+                          << QByteArray("Gebruik: telmaris check [--csv | --html] BESTAND|MAP...")
                           << QByteArray();
     QTest::addRow("short help") << QStringList{"check", "-h"} << 0 << QByteArray("Afsluitstatus")
                                 << QByteArray();
@@ -122,7 +122,10 @@ void TestCheck::exitStatus_data() {
     QTest::addRow("unknown short option") << QStringList{"check", "-x", ok} << 2 << QByteArray()
                                           << QByteArray("onbekende optie '-x'.");
     QTest::addRow("value for a flag") << QStringList{"check", "--csv=ja", ok} << 2 << QByteArray()
-                                      << QByteArray("--csv en --help nemen geen waarde.");
+                                      << QByteArray("--csv, --html en --help nemen geen waarde.");
+    QTest::addRow("csv and html") << QStringList{"check", "--csv", "--html", ok} << 2
+                                  << QByteArray()
+                                  << QByteArray("kies --csv of --html, niet allebei.");
     QTest::addRow("empty folder") << QStringList{"check", "leeg"} << 0
                                   << QByteArray("bestand  N  start")
                                   << QByteArray("telmaris check: geen bestanden gevonden.\n");
