@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <cstdint>
 
 namespace {
@@ -198,7 +199,20 @@ QString EntryPicture::caption() const {
 
 // Draws everything but the boards, in picture pixels at scale 1.
 void EntryPicture::paintFrame(QPainter& p, const QString& fileName, const QFont& baseFont) const {
-    p.fillRect(QRect(0, 0, EntryPictureWidth, EntryPictureHeight), Qt::white);
+    // Everything around the two boards, so that this may also come after the
+    // boards and cover what they drew beyond their edges.
+    const int boardBottom = EntryPictureBoardY + DisplaySize;
+    const int boardHeight = DisplaySize;
+    p.fillRect(QRect(0, 0, EntryPictureWidth, EntryPictureBoardY), Qt::white);
+    p.fillRect(QRect(0, boardBottom, EntryPictureWidth, EntryPictureHeight - boardBottom),
+               Qt::white);
+    p.fillRect(QRect(0, EntryPictureBoardY, EntryPictureStartX, boardHeight), Qt::white);
+    p.fillRect(QRect(EntryPictureStartX + DisplaySize, EntryPictureBoardY,
+                     EntryPictureEndX - EntryPictureStartX - DisplaySize, boardHeight),
+               Qt::white);
+    p.fillRect(QRect(EntryPictureEndX + DisplaySize, EntryPictureBoardY,
+                     EntryPictureWidth - EntryPictureEndX - DisplaySize, boardHeight),
+               Qt::white);
     p.setPen(Qt::black);
     QFont font = baseFont;
     font.setPixelSize(HeadingPixels);
@@ -227,6 +241,7 @@ void EntryPicture::paintFrame(QPainter& p, const QString& fileName, const QFont&
 QImage EntryPicture::composeImage(const QString& fileName) const {
     QImage image(Scaled(EntryPictureWidth, m_scale), Scaled(EntryPictureHeight, m_scale),
                  QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
     QPainter p(&image);
     p.save();
     p.scale(m_scale, m_scale);
@@ -271,10 +286,21 @@ QByteArray EntryPicture::composeSvg(const QString& fileName) const {
     QPicture end;
     paintBoard(start, *m_start, false, font);
     paintBoard(end, *m_end, true, font);
+    // The generator ignores clipping: what the board clips away (a car on
+    // the border ring) is covered again by the strip beside the board and by
+    // the frame around it, drawn after the boards.
+    QPicture strip;
+    {
+        ImageCanvas c(strip, m_pictures, m_background, font);
+        PaintPathStrip(*m_start, c);
+    }
     QPainter p(&svg);
+    for (const auto& [x, board] :
+         {std::pair{EntryPictureStartX, &start}, {EntryPictureEndX, &end}}) {
+        p.drawPicture(QPoint(x, EntryPictureBoardY), *board);
+        p.drawPicture(QPoint(x, EntryPictureBoardY), strip);
+    }
     paintFrame(p, fileName, font);
-    p.drawPicture(QPoint(EntryPictureStartX, EntryPictureBoardY), start);
-    p.drawPicture(QPoint(EntryPictureEndX, EntryPictureBoardY), end);
     if (!p.end())
         return {};
     return bytes;

@@ -65,6 +65,7 @@ class TestEntryPicture : public QObject {
     void captionNamesTheEntry();
     void pngHoldsThePicture_data();
     void pngHoldsThePicture();
+    void svgLooksLikePng_data();
     void svgLooksLikePng();
 };
 
@@ -73,6 +74,7 @@ void TestEntryPicture::boardsAreTheWindowsBoards_data() {
     QTest::addRow("4 x 4, tiles") << QStringLiteral("../entries/ok-start.txt");
     QTest::addRow("5 x 5, start on the border") << QStringLiteral("../entries/rand-start.txt");
     QTest::addRow("7 x 7, silver strip") << QStringLiteral("zeven.txt");
+    QTest::addRow("7 x 7, start beyond the strip") << QStringLiteral("zeven-rand.txt");
     QTest::addRow("10 x 10, tiles") << QStringLiteral("../entries/groot.txt");
     QTest::addRow("13 x 13, rectangles") << QStringLiteral("dertien.txt");
     QTest::addRow("25 x 25, counts of two digits") << QStringLiteral("vijfentwintig.txt");
@@ -174,11 +176,19 @@ void TestEntryPicture::pngHoldsThePicture() {
 
 // The SVG as Qt's own renderer shows it, against the PNG: the same picture
 // within what the text's rendering may vary.
+void TestEntryPicture::svgLooksLikePng_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addRow("10 x 10, tiles") << QStringLiteral("../entries/groot.txt");
+    // The SVG cannot clip: the car on the border ring must still not show.
+    QTest::addRow("7 x 7, start beyond the strip") << QStringLiteral("zeven-rand.txt");
+}
+
 void TestEntryPicture::svgLooksLikePng() {
+    QFETCH(QString, file);
     EntryPicture picture(1.0);
-    picture.setEntry(ReadFixture(QStringLiteral("../entries/groot.txt")));
-    const QImage png = picture.composeImage(QStringLiteral("groot.txt"));
-    QSvgRenderer renderer(picture.composeSvg(QStringLiteral("groot.txt")));
+    picture.setEntry(ReadFixture(file));
+    const QImage png = picture.composeImage(file);
+    QSvgRenderer renderer(picture.composeSvg(file));
     QVERIFY(renderer.isValid());
     QImage shown(png.size(), QImage::Format_ARGB32_Premultiplied);
     shown.fill(Qt::white);
@@ -187,14 +197,28 @@ void TestEntryPicture::svgLooksLikePng() {
         renderer.render(&p);
     }
     int differing = 0;
+    // Around the boards' own cells (the strip, the frame) the yellow car on
+    // the border ring must not show.
+    const int side = DisplaySize / ReadFixture(file).N * ReadFixture(file).N;
+    const auto onBoard = [side](int x, int y) {
+        return y >= EntryPictureBoardY && y < EntryPictureBoardY + side &&
+               ((x >= EntryPictureStartX && x < EntryPictureStartX + side) ||
+                (x >= EntryPictureEndX && x < EntryPictureEndX + side));
+    };
+    const auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 60; };
+    int yellowBesideBoard = 0;
     for (int y = 0; y < png.height(); ++y)
         for (int x = 0; x < png.width(); ++x) {
             const QRgb a = png.pixel(x, y);
             const QRgb b = shown.pixel(x, y);
             if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
-                std::abs(qBlue(a) - qBlue(b)) > 48)
+                std::abs(qBlue(a) - qBlue(b)) > 48) {
                 ++differing;
+            }
+            if (!onBoard(x, y) && (yellow(a) || yellow(b)))
+                ++yellowBesideBoard;
         }
+    QCOMPARE(yellowBesideBoard, 0);
     const int total = png.width() * png.height();
     qInfo("%d of %d pixels differ", differing, total);
     QVERIFY2(differing * 100 < total,
