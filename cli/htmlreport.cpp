@@ -13,8 +13,8 @@
 
 namespace {
 
-// Side of a picture on the page, in CSS pixels; drawn at twice that so that it
-// prints sharply.
+// Side of a picture on the page, in pixels. Pictures are most of a page's
+// size: a page with 20 entries of every size holds 880 of them.
 constexpr int ThumbnailSide = 200;
 
 const char* const PageHead = R"(<!DOCTYPE html>
@@ -87,15 +87,13 @@ void AppendEscaped(std::string& out, std::string_view safe) {
 }
 
 std::string PngDataUrl(const QImage& board) {
-    const QImage small = board
-                             .scaled(2 * ThumbnailSide, 2 * ThumbnailSide, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage small =
+        board.scaled(ThumbnailSide, ThumbnailSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(80);
     if (!writer.write(small))
         return {};
     return "data:image/png;base64," + bytes.toBase64().toStdString();

@@ -106,7 +106,7 @@ void TestHtmlPage::browserShowsEveryRowAndPicture() {
         const QRegularExpressionMatch m = it.next();
         const QImage decoded =
             QImage::fromData(QByteArray::fromBase64(m.captured(2).toLatin1()), "png");
-        QCOMPARE(decoded.size(), QSize(400, 400));
+        QCOMPARE(decoded.size(), QSize(200, 200));
         QVERIFY(
             m.captured(3).startsWith(m.captured(1) == "eind" ? "Eindbord van " : "Startbord van "));
         ++pictures;
