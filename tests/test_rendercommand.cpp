@@ -136,7 +136,7 @@ void TestRenderCommand::namesPicturesAfterEntries() {
     QCOMPARE(here.err, QByteArray());
     QCOMPARE(here.exitCode, 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-             (QStringList{"dertien.png", "vijfentwintig.png", "zeven.png"}));
+             (QStringList{"dertien.png", "vijfentwintig.png", "zeven-rand.png", "zeven.png"}));
 
     QVERIFY(QDir(dir.path()).mkdir("svg"));
     const Run there = RunTelmaris({"render", "--svg", "--out-dir", dir.filePath("svg"),
