@@ -5,7 +5,7 @@ BUILD_ASAN ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-asan clean
+.PHONY: all deps build run test test-deps test-plain test-asan clean
 
 all: build
 
@@ -23,10 +23,14 @@ run: build
 
 test: test-plain test-asan
 
-test-plain: build
+# The results page is checked in a real browser, installed for the tests only.
+test-deps:
+	@tools/install-deps.sh --test
+
+test-plain: build test-deps
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: deps test-deps
 	cmake -S . -B $(BUILD_ASAN) $(CMAKE_FLAGS) -DTELMARIS_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

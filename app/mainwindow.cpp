@@ -575,14 +575,9 @@ std::unique_ptr<BoardCanvas> TF_Telm2012::boardCanvas() {
 
 void TF_Telm2012::fillPathStrip() {
     const ProgramState& s = *m_state;
-    const int32_t side = s.GameNSize * s.CelNSize;
-    if (side >= DisplaySize)
+    if (s.GameNSize * s.CelNSize >= DisplaySize)
         return;
-    auto c = wholeBoardCanvas();
-    c->SetPenColor(clSilver);
-    c->SetBrushColor(clSilver);
-    c->Rectangle(side, 0, DisplaySize, DisplaySize);
-    c->Rectangle(0, side, side, DisplaySize);
+    ::PaintPathStrip(s, *wholeBoardCanvas());
 }
 
 void TF_Telm2012::PaintBoxPaint() {

@@ -2,13 +2,20 @@
 // data files (default 10 000) of mixed sizes 4..25 in a temporary folder,
 // times the whole check in this process (listing, reading, judging, ranking,
 // the table) and then the built program end to end, and removes the folder.
+// Then it draws the pictures of the first 1,000 entries as `telmaris render`
+// makes them (PNG, scale 1), beside a check of the same entries, in this
+// process on one core and with the built program end to end.
 //
 //   bench-check [COUNT]
 #include "benchutil.h"
 #include "cli/checkfiles.h"
 #include "cli/checktable.h"
+#include "cli/entrypicture.h"
 #include "path/entrycheck.h"
 #include "path/startdata.h"
+
+#include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +24,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,18 +76,23 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && written;
 }
 
-// Wall time of one run of `program check folder`, its output thrown away;
+// Wall time of one run of `program arguments...`, its output thrown away;
 // `cpu` gets its user + system time, which the other load on the machine does
 // not inflate.
-double RunProgram(const std::string& program, const std::string& folder, int& status, double& cpu) {
+double RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  int& status, double& cpu) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {program.c_str(), "check", folder.c_str(), nullptr};
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
     const BenchClock::time_point t0 = BenchClock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) !=
-        0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         status = -1;
         return 0;
@@ -93,9 +106,73 @@ double RunProgram(const std::string& program, const std::string& folder, int& st
     return seconds;
 }
 
+// Checks and draws the pictures of `paths` as `telmaris render` does, on this
+// thread, and prints the time per entry of each beside the other.
+void BenchPictures(const std::vector<std::string>& paths, const std::string& folder) {
+    std::vector<EntrySource> sources;
+    for (const std::string& path : paths) {
+        sources.push_back({path, {}});
+    }
+    std::vector<double> checks;
+    std::vector<double> pictures;
+    std::size_t drawn = 0;
+    std::size_t pngBytes = 0;
+    for (int round = 0; round < 3; ++round) {
+        double t0 = ThreadSeconds();
+        const std::vector<CheckedEntry> entries = CheckSources(sources);
+        checks.push_back(ThreadSeconds() - t0);
+
+        t0 = ThreadSeconds();
+        EntryChecker checker;
+        EntryPicture picture(1.0);
+        std::string buffer;
+        drawn = 0;
+        pngBytes = 0;
+        for (const std::string& path : paths) {
+            if (!ReadEntryFile(path, MaxStartDataBytes + 1, buffer).empty() ||
+                checker.Check(buffer).verdict == Verdict::Refused) {
+                continue;
+            }
+            picture.setEntry(ReadStartData(buffer).data);
+            pngBytes += std::size_t(picture.composePng(QString::fromStdString(path)).size());
+            ++drawn;
+        }
+        pictures.push_back(ThreadSeconds() - t0);
+    }
+    const double n = double(paths.size());
+    std::printf("%zu entries: check %.3f ms per entry; render to PNG at scale 1 (read, check, "
+                "draw, encode; %zu pictures, %.0f kB each) %.2f ms per entry (CPU of one "
+                "thread, median of 3)\n",
+                paths.size(), 1000 * Median(checks) / n, drawn,
+                drawn > 0 ? double(pngBytes) / double(drawn) / 1000 : 0.0,
+                1000 * Median(pictures) / n);
+
+    std::string out = folder + "/pictures";
+    mkdir(out.c_str(), 0700);
+    std::vector<std::string> arguments{"render", "--out-dir", out};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    int status = 0;
+    double cpu = 0;
+    const double wall = RunProgram(TELMARIS_BINARY, arguments, status, cpu);
+    std::printf("telmaris render %zu entries, end to end with the files written: %.2f ms wall, "
+                "%.2f ms CPU per entry (exit status %d)\n",
+                paths.size(), 1000 * wall / n, 1000 * cpu / n,
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    for (const std::string& path : paths) {
+        const std::size_t slash = path.rfind('/');
+        std::string name = path.substr(slash);
+        name = name.substr(0, name.size() - 4) + ".png";
+        unlink((out + name).c_str());
+    }
+    rmdir(out.c_str());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The pictures need fonts and images, not a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     if (count <= 0) {
         std::fprintf(stderr, "usage: bench-check [COUNT]\n");
@@ -155,7 +232,7 @@ int main(int argc, char* argv[]) {
     int status = 0;
     for (int round = 0; round < 5; ++round) {
         double cpu = 0;
-        runs.push_back(RunProgram(TELMARIS_BINARY, folder, status, cpu));
+        runs.push_back(RunProgram(TELMARIS_BINARY, {"check", folder}, status, cpu));
         cpus.push_back(cpu);
     }
     if (status < 0 || !WIFEXITED(status)) {
@@ -165,6 +242,10 @@ int main(int argc, char* argv[]) {
                     "(user + system; exit status %d)\n",
                     count, Median(runs), Median(cpus), WEXITSTATUS(status));
     }
+
+    BenchPictures(std::vector<std::string>(paths.begin(),
+                                           paths.begin() + std::min<std::ptrdiff_t>(1000, count)),
+                  folder);
 
     for (const std::string& path : paths) {
         unlink(path.c_str());

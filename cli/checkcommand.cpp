@@ -1,7 +1,9 @@
 #include "cli/commands.h"
 
 #include "cli/checkfiles.h"
+#include "cli/outputfile.h"
 #include "cli/checktable.h"
+#include "cli/htmlreport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,7 +19,7 @@
 namespace {
 
 const char* const Help =
-    "Gebruik: telmaris check [--csv] BESTAND|MAP...\n"
+    "Gebruik: telmaris check [--csv] [--html PAGINA] BESTAND|MAP...\n"
     "\n"
     "Controleert inzendingen voor Kronkelrit. Elk startgegevensbestand wordt gelezen\n"
     "zoals \"Ophalen\" het leest (met dezelfde controles en meldingen), en de auto rijdt\n"
@@ -36,6 +38,12 @@ const char* const Help =
     "\n"
     "Opties:\n"
     "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad\n"
+    "  --html PAGINA  schrijf ook een losse HTML-pagina met de uitslag per afmeting\n"
+    "              en een plaatje van het eindbord bij de eerste 20 inzendingen per\n"
+    "              afmeting (aanwijzen of aanklikken toont het startbord) naar het\n"
+    "              bestand PAGINA; met - komt de pagina op de standaarduitvoer in\n"
+    "              plaats van de tabel. Bijvoorbeeld:\n"
+    "              telmaris check --html uitslag.html inzendingen\n"
     "  -h, --help  toon deze hulp\n"
     "\n"
     "Afsluitstatus: 0 als elk bestand gelezen is, 1 als er een geweigerd is,\n"
@@ -90,21 +98,46 @@ int RunCheckCommand(const QStringList& arguments) {
     const QString command = arguments.at(0);
     QCommandLineParser parser;
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"), QString(),
+                                        QStringLiteral("PAGINA"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(csvOption);
+    parser.addOption(htmlOption);
     parser.addOption(helpOption);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         const QString name = unknown.isEmpty()             ? QString()
                              : unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
                                                            : QStringLiteral("--") + unknown.first();
-        return UsageError(command, name.isEmpty()
-                                       ? std::string("--csv en --help nemen geen waarde.")
-                                       : "onbekende optie '" + name.toStdString() + "'.");
+        return UsageError(command,
+                          name.isEmpty()
+                              ? std::string("--html vraagt een bestandsnaam (of - voor de "
+                                            "standaarduitvoer); --csv en --help nemen geen waarde.")
+                              : "onbekende optie '" + name.toStdString() + "'.");
     }
     if (parser.isSet(helpOption)) {
         std::fputs(Help, stdout);
         return 0;
+    }
+    // "-" puts the page where the table would go; a file keeps the table on
+    // standard output, so the ranking is seen while the page is written.
+    const QString pageName = parser.value(htmlOption);
+    const bool pageToStandardOutput = pageName == QLatin1String("-");
+    if (parser.isSet(htmlOption) && pageName.isEmpty()) {
+        return UsageError(command,
+                          "--html vraagt een bestandsnaam (of - voor de standaarduitvoer).");
+    }
+    if (parser.isSet(csvOption) && pageToStandardOutput) {
+        return UsageError(command, "kies --csv of --html -, niet allebei op de standaarduitvoer.");
+    }
+    const OutputFile page(QFile::encodeName(pageName).toStdString());
+    // The page's target is judged before the entries are read, so a folder or
+    // device given by mistake costs no work and is never replaced.
+    if (parser.isSet(htmlOption) && !pageToStandardOutput) {
+        if (const std::string reason = page.check(); !reason.empty()) {
+            return UsageError(command, "kan '" + pageName.toStdString() +
+                                           "' niet schrijven: " + reason + ".");
+        }
     }
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
@@ -132,10 +165,18 @@ int RunCheckCommand(const QStringList& arguments) {
         std::fprintf(stderr, "%s: geen bestanden gevonden.\n", qPrintable(command));
     }
 
-    const std::string out =
-        parser.isSet(csvOption) ? FormatCheckCsv(entries) : FormatCheckTable(entries);
+    const std::string out = pageToStandardOutput      ? FormatCheckHtml(entries)
+                            : parser.isSet(csvOption) ? FormatCheckCsv(entries)
+                                                      : FormatCheckTable(entries);
     // A failed write is found and reported when the command ends.
     std::fwrite(out.data(), 1, out.size(), stdout);
+    if (parser.isSet(htmlOption) && !pageToStandardOutput) {
+        if (const std::string reason = page.write(FormatCheckHtml(entries)); !reason.empty()) {
+            std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s.\n", qPrintable(command),
+                         qPrintable(pageName), reason.c_str());
+            return 2;
+        }
+    }
     const bool anyRefused = std::any_of(entries.begin(), entries.end(), [](const CheckedEntry& e) {
         return e.check.verdict == Verdict::Refused;
     });

@@ -16,6 +16,7 @@ const char* const Usage =
     "  check    controleer en rangschik startgegevens van inzendingen (Kronkelrit)\n"
     "  search   zoek de langste rit op een bord van N x N (Kronkelrit)\n"
     "  game     wie wint Klemwagen bij perfect spel vanuit een opstelling\n"
+    "  render   maak een plaatje (PNG of SVG) van inzendingen (Kronkelrit)\n"
     "\n"
     "'telmaris OPDRACHT --help' geeft de opties van een opdracht.\n";
 
@@ -23,7 +24,9 @@ const char* const Usage =
 
 int main(int argc, char* argv[]) {
     PrepareStandardStreams();
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        CommandPaints(argc, argv) ? MakePaintingApplication(argc, argv)
+                                  : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("telmaris"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TELMARIS_VERSION));
     QStringList arguments = QCoreApplication::arguments();
@@ -50,6 +53,8 @@ int main(int argc, char* argv[]) {
         return FinishStandardOutput(name, RunSearchCommand(arguments));
     if (command == QLatin1String("game"))
         return FinishStandardOutput(name, RunGameCommand(arguments));
+    if (command == QLatin1String("render"))
+        return FinishStandardOutput(name, RunRenderCommand(arguments));
     std::fprintf(stderr, "telmaris: onbekende opdracht '%s'.\n\n%s", qPrintable(command), Usage);
     return 2;
 }

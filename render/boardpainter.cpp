@@ -92,6 +92,16 @@ void PaintBoxPaint(const ProgramState& s, BoardCanvas& c, StatusLines* lines) {
     }
 }
 
+void PaintPathStrip(const ProgramState& s, BoardCanvas& c) {
+    const int32_t side = s.GameNSize * s.CelNSize;
+    if (side >= DisplaySize)
+        return;
+    c.SetPenColor(clSilver);
+    c.SetBrushColor(clSilver);
+    c.Rectangle(side, 0, DisplaySize, DisplaySize);
+    c.Rectangle(0, side, side, DisplaySize);
+}
+
 void PaintBoxPaintCel(const ProgramState& s, BoardCanvas& c, int32_t XX, int32_t YY) {
     const int32_t C = s.Cel4Size;
     const TRAutoGame& g = s.AGA[s.GC];

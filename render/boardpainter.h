@@ -39,6 +39,9 @@ void PaintMainMenu(BoardCanvas& c);
 // Draws the whole board for the current GameStatus. In the path statuses it
 // also sets both status lines (lines may be null).
 void PaintBoxPaint(const ProgramState& s, BoardCanvas& c, StatusLines* lines);
+// Fills the strip beside and below a path board that does not fill the 600 x
+// 600 area (600 div N times N is less than 600 for most N) in silver.
+void PaintPathStrip(const ProgramState& s, BoardCanvas& c);
 // Draws game cell (XX, YY) of AGA[GC]: tile, visit dot and car.
 void PaintBoxPaintCel(const ProgramState& s, BoardCanvas& c, int32_t XX, int32_t YY);
 // Draws path cell (x, y) of the current board with its visit count.

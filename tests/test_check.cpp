@@ -110,7 +110,8 @@ void TestCheck::exitStatus_data() {
     QTest::addRow("one refused") << QStringList{"check", ok, Entry("kort.txt")} << 1
                                  << QByteArray("geweigerd: Regel 4") << QByteArray();
     QTest::addRow("help") << QStringList{"check", "--help"} << 0
-                          << QByteArray("Gebruik: telmaris check [--csv] BESTAND|MAP...")
+                          << QByteArray(
+                                 "Gebruik: telmaris check [--csv] [--html PAGINA] BESTAND|MAP...")
                           << QByteArray();
     QTest::addRow("short help") << QStringList{"check", "-h"} << 0 << QByteArray("Afsluitstatus")
                                 << QByteArray();
@@ -125,6 +126,16 @@ void TestCheck::exitStatus_data() {
                                           << QByteArray("onbekende optie '-x'.");
     QTest::addRow("value for a flag") << QStringList{"check", "--csv=ja", ok} << 2 << QByteArray()
                                       << QByteArray("--csv en --help nemen geen waarde.");
+    QTest::addRow("csv and page on stdout")
+        << QStringList{"check", "--csv", "--html", "-", ok} << 2 << QByteArray()
+        << QByteArray("kies --csv of --html -, niet allebei op de standaarduitvoer.");
+    QTest::addRow("page without a name") << QStringList{"check", ok, "--html"} << 2 << QByteArray()
+                                         << QByteArray("--html vraagt een bestandsnaam");
+    QTest::addRow("page on stdout") << QStringList{"check", "--html", "-", ok} << 0
+                                    << QByteArray("<!DOCTYPE html>") << QByteArray();
+    QTest::addRow("page onto a folder")
+        << QStringList{"check", "--html", "leeg", ok} << 2 << QByteArray()
+        << QByteArray("kan 'leeg' niet schrijven: dit is geen gewoon bestand maar een map");
     QTest::addRow("empty folder") << QStringList{"check", "leeg"} << 0
                                   << QByteArray("bestand  N  start")
                                   << QByteArray("telmaris check: geen bestanden gevonden.\n");

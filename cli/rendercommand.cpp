@@ -1,0 +1,280 @@
+#include "cli/commands.h"
+
+#include "cli/checkfiles.h"
+#include "cli/checktable.h"
+#include "cli/entrypicture.h"
+#include "cli/outputfile.h"
+#include "path/entrycheck.h"
+#include "path/startdata.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const Help =
+    "Gebruik: telmaris render [OPTIES] BESTAND|MAP...\n"
+    "\n"
+    "Maakt van elk startgegevensbestand van Kronkelrit een plaatje: links het\n"
+    "startbord (het ontwerp met de gele auto op zijn start, zoals na \"Ophalen\"),\n"
+    "rechts het bord als de auto de rand heeft bereikt (met elk aantal bezoeken en\n"
+    "de zwarte auto), daaronder \"N × N, start (x,y) richting o, lengte L\" en de\n"
+    "naam van het bestand. De borden zijn die van het venster, pixel voor pixel.\n"
+    "Van een map worden alle bestanden erin genomen, niet die in submappen.\n"
+    "\n"
+    "Opties:\n"
+    "  --png               schrijf PNG (zo gaat het ook zonder deze optie)\n"
+    "  --svg               schrijf SVG\n"
+    "  --out BESTAND       schrijf het plaatje naar BESTAND (bij één invoerbestand)\n"
+    "  --out-dir MAP       schrijf de plaatjes in MAP, elk met de naam van zijn\n"
+    "                      bestand en .png of .svg in plaats van .txt (zonder\n"
+    "                      --out of --out-dir: in de huidige map)\n"
+    "  --scale S           S keer zo groot (1 tot en met 8; 1 is 600 pixels per bord),\n"
+    "                      op die grootte getekend, dus even scherp\n"
+    "  -h, --help          toon deze hulp\n"
+    "\n"
+    "Een bestand dat niet gelezen kan worden krijgt de melding van 'telmaris check'\n"
+    "en geen plaatje. Een bestaand doel dat geen gewoon bestand is (een map, een\n"
+    "apparaat, een pijp) wordt nooit vervangen.\n"
+    "\n"
+    "Afsluitstatus: 0 als elk plaatje geschreven is, 1 als er een bestand geweigerd\n"
+    "is, 2 bij verkeerd gebruik of als een plaatje niet geschreven kan worden.\n";
+
+constexpr int LargestScale = 8;
+
+int UsageError(const QString& command, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nZie '%s --help'.\n", qPrintable(command), message.c_str(),
+                 qPrintable(command));
+    return 2;
+}
+
+// Shows how far a long batch is, on a terminal only and not before a second
+// has passed, so short runs and redirected output stay clean.
+class ProgressLine {
+  public:
+    explicit ProgressLine(std::size_t total)
+        : m_total(total), m_enabled(isatty(STDERR_FILENO) == 1),
+          m_nextShow(Clock::now() + std::chrono::seconds(1)) {}
+
+    void show(std::size_t done) {
+        if (!m_enabled)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now < m_nextShow)
+            return;
+        m_nextShow = now + std::chrono::milliseconds(100);
+        std::fprintf(stderr, "\r%zu van %zu plaatjes gemaakt", done, m_total);
+        std::fflush(stderr);
+        m_shown = true;
+    }
+
+    // Before any other message, so that it does not land behind the count.
+    void clear() {
+        if (m_shown) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            m_shown = false;
+        }
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t m_total;
+    bool m_enabled;
+    bool m_shown = false;
+    Clock::time_point m_nextShow;
+};
+
+// The picture's name for an entry file: its own name with .png or .svg in
+// place of a last .txt.
+QString PictureName(const std::string& path, const QString& suffix) {
+    QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+    if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name + QLatin1Char('.') + suffix;
+}
+
+// Writes the whole file or nothing: an existing file is replaced only when the
+// new one is complete, and a target that is not a regular file is left alone.
+// Returns an empty string on success, else a Dutch reason.
+std::string WritePictureFile(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return "het plaatje kan niet worden gemaakt.";
+    const std::string reason = OutputFile(QFile::encodeName(path).toStdString())
+                                   .write(std::string_view(bytes.constData(), bytes.size()));
+    return reason.empty() ? reason : "het kan niet worden geschreven: " + reason + ".";
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> MakePaintingApplication(int& argc, char** argv) {
+    // The command never shows a window: pictures come out the same with or
+    // without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Past a file size limit a write must fail and be reported, not kill the
+    // program halfway (which would leave a temporary file behind).
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Qt's remarks about the session it starts in (no runtime folder under
+    // sudo or cron) are not the user's business and would mix with ours.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg || !message.startsWith(QLatin1String("QStandardPaths:")))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+bool CommandPaints(int argc, char** argv) {
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "render") == 0)
+        return true;
+    if (std::strcmp(argv[1], "check") != 0)
+        return false;
+    for (int k = 2; k < argc; ++k)
+        if (std::strcmp(argv[k], "--html") == 0)
+            return true;
+    return false;
+}
+
+int RunRenderCommand(const QStringList& arguments) {
+    const QString command = arguments.at(0);
+    QCommandLineParser parser;
+    const QCommandLineOption pngOption(QStringLiteral("png"));
+    const QCommandLineOption svgOption(QStringLiteral("svg"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("BESTAND"));
+    const QCommandLineOption outDirOption(QStringLiteral("out-dir"), QString(),
+                                          QStringLiteral("MAP"));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), QString(), QStringLiteral("S"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    for (const QCommandLineOption& o :
+         {pngOption, svgOption, outOption, outDirOption, scaleOption, helpOption})
+        parser.addOption(o);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return UsageError(command, "--out, --out-dir en --scale hebben een waarde nodig; "
+                                       "de andere opties nemen er geen.");
+        const QString name = unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
+                                                         : QStringLiteral("--") + unknown.first();
+        return UsageError(command, "onbekende optie '" + name.toStdString() + "'.");
+    }
+    if (parser.isSet(helpOption)) {
+        if (std::fputs(Help, stdout) < 0 || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven.\n",
+                         qPrintable(command));
+            return 2;
+        }
+        return 0;
+    }
+    if (parser.isSet(pngOption) && parser.isSet(svgOption))
+        return UsageError(command, "kies --png of --svg, niet allebei.");
+    if (parser.isSet(outOption) && parser.isSet(outDirOption))
+        return UsageError(command, "kies --out of --out-dir, niet allebei.");
+    int scale = 1;
+    if (parser.isSet(scaleOption)) {
+        bool ok = false;
+        scale = parser.value(scaleOption).toInt(&ok);
+        if (!ok || scale < 1 || scale > LargestScale)
+            return UsageError(command, "--scale moet een geheel getal van 1 tot en met " +
+                                           std::to_string(LargestScale) + " zijn.");
+    }
+    const bool svg = parser.isSet(svgOption);
+    const QString suffix = svg ? QStringLiteral("svg") : QStringLiteral("png");
+    QString outDir = QStringLiteral(".");
+    if (parser.isSet(outDirOption)) {
+        outDir = parser.value(outDirOption);
+        if (!QFileInfo(outDir).isDir())
+            return UsageError(command, "'" + outDir.toStdString() + "' is geen map.");
+    }
+
+    const QStringList names = parser.positionalArguments();
+    if (names.isEmpty())
+        return UsageError(command, "geef een of meer bestanden of mappen op.");
+    std::vector<std::string> paths;
+    for (const QString& name : names)
+        paths.push_back(QFile::encodeName(name).toStdString());
+    const GatheredSources gathered = GatherSources(paths);
+    if (!gathered.usageError.empty())
+        return UsageError(command, gathered.usageError);
+    for (const std::string& note : gathered.notes)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(command), note.c_str());
+    if (gathered.sources.empty()) {
+        std::fprintf(stderr, "%s: geen bestanden gevonden.\n", qPrintable(command));
+        return 0;
+    }
+
+    // Every target is known before anything is written, so that two entries
+    // never overwrite each other's picture.
+    std::vector<QString> targets;
+    if (parser.isSet(outOption)) {
+        if (gathered.sources.size() != 1)
+            return UsageError(command, "--out geldt voor één bestand; gebruik --out-dir voor "
+                                       "meer.");
+        targets.push_back(parser.value(outOption));
+    } else {
+        std::set<QString> seen;
+        for (const EntrySource& source : gathered.sources) {
+            const QString target = QDir(outDir).filePath(PictureName(source.path, suffix));
+            if (!seen.insert(target).second)
+                return UsageError(command, "twee bestanden zouden allebei '" +
+                                               target.toStdString() +
+                                               "' worden; gebruik aparte mappen.");
+            targets.push_back(target);
+        }
+    }
+
+    EntryChecker checker;
+    EntryPicture picture(scale);
+    std::string buffer;
+    bool anyRefused = false;
+    bool anyUnwritten = false;
+    ProgressLine progress(gathered.sources.size());
+    for (std::size_t k = 0; k < gathered.sources.size(); ++k) {
+        const EntrySource& source = gathered.sources[k];
+        // Read and judged as `telmaris check` does, with its messages.
+        EntryCheck check;
+        if (!source.refusal.empty()) {
+            check = RefusedEntry(source.refusal);
+        } else if (std::string reason = ReadEntryFile(source.path, MaxStartDataBytes + 1, buffer);
+                   !reason.empty()) {
+            check = RefusedEntry(std::move(reason));
+        } else {
+            check = checker.Check(buffer);
+        }
+        const QString shownName = QString::fromStdString(TerminalSafe(source.path));
+        if (check.verdict == Verdict::Refused) {
+            progress.clear();
+            std::fprintf(stderr, "%s: %s: %s\n", qPrintable(command), qPrintable(shownName),
+                         TerminalSafe(VerdictText(check)).c_str());
+            anyRefused = true;
+            continue;
+        }
+        picture.setEntry(ReadStartData(buffer).data);
+        const QByteArray bytes =
+            svg ? picture.composeSvg(shownName) : picture.composePng(shownName);
+        if (const std::string reason = WritePictureFile(targets[k], bytes); !reason.empty()) {
+            progress.clear();
+            std::fprintf(stderr, "%s: %s: %s\n", qPrintable(command),
+                         TerminalSafe(targets[k].toStdString()).c_str(), reason.c_str());
+            anyUnwritten = true;
+        }
+        progress.show(k + 1);
+    }
+    progress.clear();
+    return anyUnwritten ? 2 : anyRefused ? 1 : 0;
+}
