@@ -408,6 +408,9 @@ int RunSearchCommand(const QStringList& arguments) {
     g_stop.store(false);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // A file size limit makes a write fail (and be reported) instead of
+    // killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool terminal = isatty(STDERR_FILENO) != 0;
     const int status =
         s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal);
