@@ -3,6 +3,7 @@
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
+#include "path/heuristicsearch.h"
 #include "path/pathstep.h"
 #include "path/startdata.h"
 
@@ -131,6 +132,7 @@ class TestSearch : public QObject {
     void laneWalkEqualsTheRecursiveWalk_data();
     void laneWalkEqualsTheRecursiveWalk();
     void journalSkipsTornAndForeignLines();
+    void everyHeuristicFileIsAValidEntry();
 };
 
 void TestSearch::fastStepAgreesWithPathStep_data() {
@@ -427,6 +429,45 @@ void TestSearch::journalSkipsTornAndForeignLines() {
         QVERIFY(!lines.contains(12));
         QCOMPARE(lines.at(9).Length, 160);
     }
+}
+
+// Every file the anytime search writes, the very first improvement of a search
+// stopped after microseconds included, must be an entry the jury's check
+// judges ok with the length it claims: many seeds, every side, tiny budgets.
+void TestSearch::everyHeuristicFileIsAValidEntry() {
+    EntryChecker checker;
+    int files = 0;
+    for (uint64_t seed = 1; seed <= 120; ++seed) {
+        HeuristicOptions options;
+        options.N = 4 + int(seed % 22);
+        options.Seed = seed;
+        options.Threads = 1 + int(seed % 2);
+        options.Seconds = 1e-6 * double(1 + (seed * 37) % 3000);
+        QString failure;
+        options.Improved = [&](const PathWitness& w, double) {
+            ++files;
+            const std::string text = StartDataFileText(
+                StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
+            const EntryCheck check = checker.Check(text);
+            if (failure.isEmpty() &&
+                (check.verdict != Verdict::Ok || check.length != w.Length || w.N != options.N))
+                failure = QStringLiteral("seed %1, N = %2: claims %3, check gives %4 (%5)")
+                              .arg(seed)
+                              .arg(options.N)
+                              .arg(w.Length)
+                              .arg(check.length)
+                              .arg(QString::fromStdString(check.refusal));
+        };
+        const HeuristicResult result = RunHeuristicSearch(options);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(result.Best.Length >= 0,
+                 qPrintable(QStringLiteral("seed %1, N = %2, %3 threads, %4 s")
+                                .arg(seed)
+                                .arg(options.N)
+                                .arg(options.Threads)
+                                .arg(options.Seconds)));
+    }
+    QVERIFY(files >= 120);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)
