@@ -266,6 +266,8 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
     const auto inPart = [&](uint64_t job) { return job % shardCount == shard - 1; };
 
     std::map<uint64_t, ExactJournalLine> done = ReadExactJournals(dir, n);
+    // A line naming a job the search does not have is not ours to trust.
+    std::erase_if(done, [&](const auto& entry) { return entry.first >= total; });
     int32_t bestLength = -1;
     uint64_t bestJob = 0;
     for (const auto& [job, line] : done) {
