@@ -1,13 +1,17 @@
 // Steps per second of the search's fast step, of the window's PathStep and of
 // a plain branchless C-style loop, over the same random boards in one run, and
-// the ratio fast / plain.
+// the ratio fast / plain. Then the exact search itself on one thread, walked
+// recursively by one car and by cars side by side: the whole of N = 7, and
+// N = 8 estimated from a sample of its parts.
 #include "app/state.h"
+#include "path/exactsearch.h"
 #include "path/faststep.h"
 #include "path/pathstep.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -162,6 +166,55 @@ class RateReporter : public benchmark::ConsoleReporter {
     }
 };
 
+struct ExactTiming {
+    double seconds = 0;
+    uint64_t runs = 0;
+    int32_t longest = -1;
+};
+
+// Processor time of one thread for part k of m of the exact search.
+ExactTiming TimeExact(int n, int lanes, int k, int m) {
+    ExactSearchOptions options;
+    options.N = n;
+    options.Lanes = lanes;
+    options.Threads = 1;
+    options.Shard = k;
+    options.ShardCount = m;
+    const std::clock_t cpuStart = std::clock();
+    const ExactSearchResult result = RunExactSearch(options);
+    ExactTiming t;
+    t.seconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    t.runs = result.Runs;
+    t.longest = result.Best.Length;
+    return t;
+}
+
+void ReportExactSearch() {
+    std::printf("\nexact search, one thread, processor seconds:\n");
+    const int lanes[] = {0, 1, 4};
+    const char* names[] = {"one car, recursive (the former walk)", "one car, explicit stack",
+                           "4 cars side by side"};
+    double base = 0;
+    for (int i = 0; i < 3; ++i) {
+        const ExactTiming t = TimeExact(7, lanes[i], 1, 1);
+        if (i == 0)
+            base = t.seconds;
+        std::printf("  N = 7, %-38s %7.2f s  %6.1f M runs/s  maximum %d  (%.2f x the former)\n",
+                    names[i], t.seconds, double(t.runs) / t.seconds / 1e6, t.longest,
+                    t.seconds / base);
+    }
+    // Parts spread over the whole order, since job sizes drift along it.
+    const int sample[] = {1, 334, 667};
+    for (int i = 0; i < 3; i += 2) {
+        double seconds = 0;
+        for (const int k : sample)
+            seconds += TimeExact(8, lanes[i], k, 1000).seconds;
+        std::printf("  N = 8, %-38s estimated %.2f processor hours (from parts 1, 334, 667 of "
+                    "1000: %.1f s)\n",
+                    names[i], seconds * 1000.0 / 3.0 / 3600.0, seconds);
+    }
+}
+
 } // namespace
 
 BENCHMARK(FastStep)->MinTime(1.0);
@@ -184,6 +237,7 @@ int main(int argc, char** argv) {
         std::printf("ratio fast / plain: %.2f (PathStep / plain: %.2f)\n", fast / plain,
                     window / plain);
     }
+    ReportExactSearch();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/outputfile.h"
 
+#include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/heuristicsearch.h"
 #include "path/startdata.h"
@@ -24,6 +25,7 @@ namespace {
 const char* const Help =
     "Gebruik: telmaris search --size N [--exact] [--seconds S] [--threads T]\n"
     "                         [--seed X] [--out BESTAND] [--shard K/M]\n"
+    "                         [--parts-dir MAP]\n"
     "\n"
     "Zoekt voor Kronkelrit naar de langste rit op een bord van N x N: over alle\n"
     "startborden, startposities op het bord en startrichtingen, het grootste\n"
@@ -51,6 +53,11 @@ const char* const Help =
     "                  --shard T2012autoN-deelK-van-M.txt)\n"
     "  --shard K/M     voer deel K van M gescheiden delen van --exact uit; het\n"
     "                  maximum over alle delen is het antwoord\n"
+    "  --parts-dir MAP houd bij --exact een journaal bij in MAP: elke afgemaakte\n"
+    "                  taak komt erin, en een nieuwe run met dezelfde MAP slaat\n"
+    "                  die over; na een afgebroken run (ook kill -9) gaat het\n"
+    "                  zoeken dus verder waar het was. Meerdere delen mogen een\n"
+    "                  MAP delen. De beste rit tot nu toe staat ook in MAP.\n"
     "  -h, --help      toon deze hulp\n"
     "\n"
     "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), 2 fout in\n"
@@ -117,6 +124,7 @@ struct SearchSettings {
     int32_t shardCount = 1;
     bool shardGiven = false;
     QString out;
+    QString partsDir;
 };
 
 int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
@@ -155,7 +163,22 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
             std::fflush(stderr);
         };
     }
-    const ExactSearchResult result = RunExactSearch(options);
+    ExactSearchResult result;
+    if (s.partsDir.isEmpty()) {
+        result = RunExactSearch(options);
+    } else {
+        const JournaledSearchResult journaled =
+            RunJournaledExactSearch(options, s.partsDir.toStdString());
+        if (!journaled.Error.empty()) {
+            if (timer.joinable()) {
+                timer.request_stop();
+                timer.join();
+            }
+            std::fprintf(stderr, "%s: %s\n", qPrintable(command), journaled.Error.c_str());
+            return 2;
+        }
+        result = journaled.Search;
+    }
     if (timer.joinable()) {
         timer.request_stop();
         timer.join();
@@ -238,7 +261,8 @@ int RunSearchCommand(const QStringList& arguments) {
     const QCommandLineOption seed("seed", QString(), "X");
     const QCommandLineOption out("out", QString(), "BESTAND");
     const QCommandLineOption shard("shard", QString(), "K/M");
-    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard});
+    const QCommandLineOption partsDir("parts-dir", QString(), "MAP");
+    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir});
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
@@ -317,6 +341,16 @@ int RunSearchCommand(const QStringList& arguments) {
         }
         s.shard = int32_t(k);
         s.shardCount = int32_t(m);
+    }
+    if (parser.isSet(partsDir)) {
+        if (!s.exact) {
+            return ReportUsageError(command, "--parts-dir houdt het exacte zoeken bij; "
+                                             "gebruik het samen met --exact.");
+        }
+        s.partsDir = parser.value(partsDir);
+        if (s.partsDir.isEmpty()) {
+            return ReportUsageError(command, "bij --parts-dir hoort een map.");
+        }
     }
     if (parser.isSet(out)) {
         s.out = parser.value(out);

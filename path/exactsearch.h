@@ -56,6 +56,18 @@ struct ExactSearchOptions {
     // 0: every job to its end. Otherwise a job is left after this many runs,
     // and the search, no longer complete, samples more jobs in its time.
     uint64_t RunsPerJob = 0;
+    // 0: the recursive walk, one car at a time. 1 or more: cars driven side
+    // by side by one thread, each in its own job, so that the processor waits
+    // on several independent loads at once; measured slower so far (the
+    // moves between two unread cells are few), kept to compare in the bench.
+    int32_t Lanes = 0;
+    // Jobs to leave out, by their number in the whole search (0-based, the
+    // fixed order): jobs a journal says are done.
+    std::function<bool(uint64_t)> SkipJob;
+    // Called, never two at once, when a job of this part has been searched to
+    // its end: its number in the whole search, its longest run (Length -1 when
+    // it has none) and its runs. Returning false stops the search.
+    std::function<bool(uint64_t, const PathWitness&, uint64_t)> JobFinished;
 };
 
 struct ExactSearchResult {
@@ -69,3 +81,14 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options);
 
 // Number of jobs in the whole search for side n (every part together).
 uint64_t ExactSearchJobCount(int32_t n);
+
+// One job: a start on the top row heading down (x = Entry) and the colours
+// picked at the first Depth cells the car reads (bit i for the i-th).
+struct ExactJob {
+    int32_t Entry = 1;
+    int32_t Depth = 0;
+    uint64_t Choices = 0;
+};
+
+// Every job of side n in the fixed order.
+std::vector<ExactJob> ExactSearchJobs(int32_t n);

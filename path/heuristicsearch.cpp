@@ -171,6 +171,19 @@ template <typename Worker>
 HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     const Clock::time_point start = Clock::now();
     BestKeeper keeper(options, start);
+    {
+        // A witness before any worker starts, so that a search stopped at once
+        // still ends with a run (and a file): the all-purple board from the
+        // first top cell heading down.
+        FastBoard board(options.N);
+        PathWitness first;
+        first.N = options.N;
+        first.InitX = 1;
+        first.InitY = 1;
+        first.InitO = 4;
+        first.Length = board.Run(1, 1, 4);
+        keeper.Offer(first);
+    }
     std::atomic<uint64_t> runs{0};
     std::atomic<bool> done{false};
     std::atomic<bool> proven{false};

@@ -1,14 +1,18 @@
 #include "app/state.h"
 #include "path/entrycheck.h"
+#include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
+#include "path/heuristicsearch.h"
 #include "path/pathstep.h"
 #include "path/startdata.h"
 
 #include <QTest>
 
 #include <memory>
+#include <array>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -37,6 +41,77 @@ int RunWitnessFile(const PathWitness& w) {
     return check.verdict == Verdict::Refused ? -1 : static_cast<int>(check.length);
 }
 
+// The tree of runs walked plainly, on a 2-D board, for comparison with the
+// search: from a border cell heading inwards, every colour of every cell
+// chosen when the car first reads it. Directions 0..3 are left, up, right,
+// down; purple turns right, red left, the cell flips when the car leaves it.
+class PlainTree {
+  public:
+    explicit PlainTree(int n) : m_n(n) {}
+
+    // Leaves of the whole tree from (x, y) heading d.
+    uint64_t Leaves(int x, int y, int d) {
+        Board board;
+        for (auto& column : board)
+            column.fill(-1);
+        m_leaves = 0;
+        m_cut = -1;
+        Walk(board, x, y, d, 0, false);
+        return m_leaves;
+    }
+
+    // Subtrees cut at the first `cut` colour choices, as jobs are: the nodes
+    // at that depth plus the runs that end above it. With halfFirst only
+    // purple is taken at the first cell.
+    uint64_t Cuts(int x, int y, int d, int cut, bool halfFirst) {
+        Board board;
+        for (auto& column : board)
+            column.fill(-1);
+        m_leaves = 0;
+        m_cut = cut;
+        Walk(board, x, y, d, 0, halfFirst);
+        return m_leaves;
+    }
+
+  private:
+    using Board = std::array<std::array<int8_t, LargeSize + 2>, LargeSize + 2>;
+
+    void Walk(Board& board, int x, int y, int d, int depth, bool halfFirst) {
+        static const int dx[4] = {-1, 0, 1, 0};
+        static const int dy[4] = {0, -1, 0, 1};
+        for (;;) {
+            if (board[x][y] < 0) {
+                if (depth == m_cut) {
+                    ++m_leaves;
+                    return;
+                }
+                for (int colour = 0; colour <= (halfFirst && depth == 0 ? 0 : 1); ++colour) {
+                    Board copy = board;
+                    copy[x][y] = int8_t(colour);
+                    Walk(copy, x, y, d, depth + 1, halfFirst);
+                }
+                return;
+            }
+            const int v = board[x][y];
+            const int nd = (d + 1 + 2 * v) & 3;
+            const int nx = x + dx[nd];
+            const int ny = y + dy[nd];
+            if (nx < 1 || ny < 1 || nx > m_n || ny > m_n) {
+                ++m_leaves;
+                return;
+            }
+            board[x][y] = int8_t(v ^ 1);
+            x = nx;
+            y = ny;
+            d = nd;
+        }
+    }
+
+    int m_n;
+    int m_cut = -1;
+    uint64_t m_leaves = 0;
+};
+
 } // namespace
 
 class TestSearch : public QObject {
@@ -50,6 +125,14 @@ class TestSearch : public QObject {
     void jobsCutShortAreNoProof();
     void partsTogetherGiveTheWhole_data();
     void partsTogetherGiveTheWhole();
+    void jobsAreCountedPlainly_data();
+    void jobsAreCountedPlainly();
+    void jobsCoverEveryBorderStart_data();
+    void jobsCoverEveryBorderStart();
+    void laneWalkEqualsTheRecursiveWalk_data();
+    void laneWalkEqualsTheRecursiveWalk();
+    void journalSkipsTornAndForeignLines();
+    void everyHeuristicFileIsAValidEntry();
 };
 
 void TestSearch::fastStepAgreesWithPathStep_data() {
@@ -230,6 +313,161 @@ void TestSearch::partsTogetherGiveTheWhole() {
     QCOMPARE(jobs, ExactSearchJobCount(n));
     QCOMPARE(jobs, all.Jobs);
     QCOMPARE(runs, all.Runs);
+}
+
+void TestSearch::jobsAreCountedPlainly_data() {
+    QTest::addColumn<int>("n");
+    for (int n = 4; n <= 8; ++n)
+        QTest::addRow("N=%d", n) << n;
+}
+
+// The job count, from the plain tree cut where the search cuts it: every
+// entry column on the top row's left half (and the middle one, purple first
+// only), heading down. A search that left an entry out or cut a subtree short
+// would have fewer jobs than this.
+void TestSearch::jobsAreCountedPlainly() {
+    QFETCH(int, n);
+    const int cut = std::min(2 * n + 2, 18);
+    PlainTree tree(n);
+    uint64_t expected = 0;
+    for (int x = 1; x <= (n + 1) / 2; ++x)
+        expected += tree.Cuts(x, 1, 3, cut, n % 2 == 1 && x == (n + 1) / 2);
+    QCOMPARE(ExactSearchJobCount(n), expected);
+    const std::vector<ExactJob> jobs = ExactSearchJobs(n);
+    QCOMPARE(uint64_t(jobs.size()), expected);
+    std::set<int> entries;
+    for (const ExactJob& job : jobs)
+        entries.insert(job.Entry);
+    QCOMPARE(int(entries.size()), (n + 1) / 2);
+    QCOMPARE(*entries.begin(), 1);
+    QCOMPARE(*entries.rbegin(), (n + 1) / 2);
+}
+
+void TestSearch::jobsCoverEveryBorderStart_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("threads");
+    QTest::addRow("N=4") << 4 << 1;
+    QTest::addRow("N=5") << 5 << 2;
+    QTest::addRow("N=6") << 6 << 2;
+}
+
+// The runs the search walks, against every start on the border heading
+// inwards, all four sides, walked plainly without any symmetry. The square's
+// eight symmetries (a mirror image with the colours exchanged) map each
+// entry on the top row's left half to eight border starts with trees of the
+// same size, and the middle entry of an odd side to four, of which the search
+// walks half the tree: so the border has exactly eight times the search's
+// runs, and any start left out shows.
+void TestSearch::jobsCoverEveryBorderStart() {
+    QFETCH(int, n);
+    QFETCH(int, threads);
+    PlainTree tree(n);
+    uint64_t border = 0;
+    for (int i = 1; i <= n; ++i) {
+        border += tree.Leaves(i, 1, 3); // top row, heading down
+        border += tree.Leaves(i, n, 1); // bottom row, heading up
+        border += tree.Leaves(1, i, 2); // left column, heading right
+        border += tree.Leaves(n, i, 0); // right column, heading left
+    }
+    ExactSearchOptions options;
+    options.N = n;
+    options.Threads = threads;
+    const ExactSearchResult result = RunExactSearch(options);
+    QVERIFY(result.Complete);
+    QCOMPARE(border, 8 * result.Runs);
+}
+
+void TestSearch::laneWalkEqualsTheRecursiveWalk_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("lanes");
+    QTest::addRow("N=5, 1 car") << 5 << 1;
+    QTest::addRow("N=5, 3 cars") << 5 << 3;
+    QTest::addRow("N=6, 4 cars") << 6 << 4;
+    QTest::addRow("N=6, 8 cars") << 6 << 8;
+}
+
+// Cars side by side walk the same jobs and find the same first longest run.
+void TestSearch::laneWalkEqualsTheRecursiveWalk() {
+    QFETCH(int, n);
+    QFETCH(int, lanes);
+    ExactSearchOptions options;
+    options.N = n;
+    options.Lanes = 0;
+    const ExactSearchResult recursive = RunExactSearch(options);
+    options.Lanes = lanes;
+    options.Threads = 2;
+    uint64_t reportedRuns = 0;
+    options.JobFinished = [&](uint64_t, const PathWitness& w, uint64_t runs) {
+        reportedRuns += runs;
+        return RunWitnessFile(w) == w.Length;
+    };
+    const ExactSearchResult side = RunExactSearch(options);
+    QVERIFY(side.Complete);
+    QCOMPARE(side.Runs, recursive.Runs);
+    QCOMPARE(reportedRuns, recursive.Runs);
+    QCOMPARE(side.Best.Length, recursive.Best.Length);
+    QCOMPARE(BoardText(side.Best.Board, n), BoardText(recursive.Best.Board, n));
+    QCOMPARE(side.Best.InitX, recursive.Best.InitX);
+}
+
+// A crash may leave the last line of a journal without its end; its job must
+// count as not done, even where what is left reads as a shorter line.
+void TestSearch::journalSkipsTornAndForeignLines() {
+    const std::string whole = ExactJournalLineText(6, {7, 151, 1234}) +
+                              ExactJournalLineText(6, {9, 160, 99}) +
+                              "n7 taak 3 lengte 200 ritten 5\n" + "n6 taak 4 lengte x ritten 5\n" +
+                              ExactJournalLineText(6, {12, 163, 4321});
+    std::map<uint64_t, ExactJournalLine> lines;
+    ReadExactJournalText(whole, 6, lines);
+    QCOMPARE(int(lines.size()), 3);
+    QCOMPARE(lines.at(12).Length, 163);
+    QCOMPARE(lines.at(12).Runs, uint64_t(4321));
+    for (std::size_t cut = 1; cut <= 8; ++cut) {
+        lines.clear();
+        ReadExactJournalText(std::string_view(whole).substr(0, whole.size() - cut), 6, lines);
+        QCOMPARE(int(lines.size()), 2);
+        QVERIFY(!lines.contains(12));
+        QCOMPARE(lines.at(9).Length, 160);
+    }
+}
+
+// Every file the anytime search writes, the very first improvement of a search
+// stopped after microseconds included, must be an entry the jury's check
+// judges ok with the length it claims: many seeds, every side, tiny budgets.
+void TestSearch::everyHeuristicFileIsAValidEntry() {
+    EntryChecker checker;
+    int files = 0;
+    for (uint64_t seed = 1; seed <= 120; ++seed) {
+        HeuristicOptions options;
+        options.N = 4 + int(seed % 22);
+        options.Seed = seed;
+        options.Threads = 1 + int(seed % 2);
+        options.Seconds = 1e-6 * double(1 + (seed * 37) % 3000);
+        QString failure;
+        options.Improved = [&](const PathWitness& w, double) {
+            ++files;
+            const std::string text = StartDataFileText(
+                StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
+            const EntryCheck check = checker.Check(text);
+            if (failure.isEmpty() &&
+                (check.verdict != Verdict::Ok || check.length != w.Length || w.N != options.N))
+                failure = QStringLiteral("seed %1, N = %2: claims %3, check gives %4 (%5)")
+                              .arg(seed)
+                              .arg(options.N)
+                              .arg(w.Length)
+                              .arg(check.length)
+                              .arg(QString::fromStdString(check.refusal));
+        };
+        const HeuristicResult result = RunHeuristicSearch(options);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(result.Best.Length >= 0,
+                 qPrintable(QStringLiteral("seed %1, N = %2, %3 threads, %4 s")
+                                .arg(seed)
+                                .arg(options.N)
+                                .arg(options.Threads)
+                                .arg(options.Seconds)));
+    }
+    QVERIFY(files >= 120);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)

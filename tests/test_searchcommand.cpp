@@ -2,9 +2,16 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -58,6 +65,9 @@ class TestSearchCommand : public QObject {
     void partsMergeWithOneCommand();
     void heuristicReportsRisingLengths();
     void interruptKeepsTheBestFile();
+    void killedPartsResumeToTheSameResult();
+    void tornJournalLineIsDoneAgain();
+    void journalFolderThatCannotBeWritten();
 };
 
 void TestSearchCommand::usageErrors_data() {
@@ -82,6 +92,8 @@ void TestSearchCommand::usageErrors_data() {
                                << "1 <= K <= M";
     QTest::addRow("shard not K/M")
         << QStringList{"search", "--size", "5", "--exact", "--shard", "3"} << "1 <= K <= M";
+    QTest::addRow("parts folder without exact")
+        << QStringList{"search", "--size", "5", "--parts-dir", "delen"} << "samen met --exact";
     QTest::addRow("shard without exact")
         << QStringList{"search", "--size", "5", "--shard", "1/2"} << "samen met --exact";
     QTest::addRow("unwritable out")
@@ -212,6 +224,149 @@ void TestSearchCommand::interruptKeepsTheBestFile() {
     const QStringList last = lines.last().split(' ');
     QCOMPARE(last.value(0), "beste");
     QCOMPARE(RunFile(path), last.value(1).toInt());
+}
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every complete journal line in the folder, job number to line.
+QMap<QString, QString> JournalLines(const QString& folder, int* duplicates) {
+    QMap<QString, QString> lines;
+    *duplicates = 0;
+    for (const QString& name : QDir(folder).entryList({"*.journaal"}, QDir::Files)) {
+        QList<QByteArray> split = ReadBytes(QDir(folder).filePath(name)).split('\n');
+        split.removeLast(); // empty, or a torn line without its end
+        for (const QByteArray& line : split) {
+            const QStringList words = QString::fromUtf8(line).split(' ');
+            if (words.size() != 7)
+                continue;
+            if (lines.contains(words[2]))
+                ++*duplicates;
+            lines[words[2]] = QString::fromUtf8(line);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// Every part of N = 6 in 50, killed with SIGKILL at random moments and started
+// again on the same folder until it ends: the same line and the same file as
+// the part run in one go, and no job in the journals twice.
+void TestSearchCommand::killedPartsResumeToTheSameResult() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QRandomGenerator rng(2012);
+    int kills = 0;
+    int maximum = -1;
+    for (int k = 1; k <= 50; ++k) {
+        const QString part = QStringLiteral("%1/50").arg(k);
+        const QString reference = dir.filePath(QStringLiteral("ref-%1.txt").arg(k));
+        const Outcome plain =
+            RunTelmaris({"search", "--size", "6", "--exact", "--shard", part, "--out", reference});
+        QCOMPARE(plain.status, 0);
+        const QString resumed = dir.filePath(QStringLiteral("deel-%1.txt").arg(k));
+        Outcome last;
+        for (int attempt = 0;; ++attempt) {
+            QVERIFY2(attempt < 200, "the part never ends");
+            QProcess process;
+            process.start(QStringLiteral(TELMARIS_BINARY),
+                          {"search", "--size", "6", "--exact", "--threads", "2", "--shard", part,
+                           "--parts-dir", folder, "--out", resumed});
+            QVERIFY(process.waitForStarted());
+            // Early attempts die young; later ones get more time, so every part ends.
+            if (!process.waitForFinished(int(rng.bounded(5 + 5 * attempt)))) {
+                ::kill(pid_t(process.processId()), SIGKILL);
+                QVERIFY(process.waitForFinished());
+                ++kills;
+                continue;
+            }
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            last.status = process.exitCode();
+            last.out = QString::fromUtf8(process.readAllStandardOutput());
+            break;
+        }
+        QCOMPARE(last.status, 0);
+        QCOMPARE(last.out, QString(plain.out).replace(reference, resumed));
+        QCOMPARE(ReadBytes(resumed), ReadBytes(reference));
+        maximum = std::max(maximum, last.out.split(' ').value(1).toInt());
+    }
+    QVERIFY(kills > 0);
+    QCOMPARE(maximum, 163);
+    int duplicates = 0;
+    const QMap<QString, QString> lines = JournalLines(folder, &duplicates);
+    QCOMPARE(duplicates, 0);
+    // 4300 jobs for N = 6, each in some part's journal once.
+    QCOMPARE(lines.size(), 4300);
+}
+
+// A journal whose last line lost its end in a crash: that job is searched
+// again and the result is the whole one.
+void TestSearchCommand::tornJournalLineIsDoneAgain() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    const Outcome first = RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                       "--out", dir.filePath("eerst.txt")});
+    QCOMPARE(first.status, 0);
+    const QStringList journals = QDir(folder).entryList({"*.journaal"}, QDir::Files);
+    QCOMPARE(journals.size(), 1);
+    const QString journal = QDir(folder).filePath(journals.first());
+    QByteArray text = ReadBytes(journal);
+    const int lineCount = text.count('\n');
+    // Keep the first half, and of the next line all but its last digit and end.
+    int end = 0;
+    for (int i = 0; i < lineCount / 2; ++i)
+        end = text.indexOf('\n', end) + 1;
+    const int nextEnd = text.indexOf('\n', end);
+    text.truncate(nextEnd - 1);
+    {
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(text), text.size());
+    }
+    const Outcome again = RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                       "--out", dir.filePath("weer.txt")});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, QString(first.out).replace("eerst.txt", "weer.txt"));
+    QCOMPARE(ReadBytes(dir.filePath("weer.txt")), ReadBytes(dir.filePath("eerst.txt")));
+    int duplicates = 0;
+    QCOMPARE(JournalLines(folder, &duplicates).size(), lineCount);
+    QCOMPARE(duplicates, 0);
+    // The torn line's job went into the new journal.
+    const QStringList now = QDir(folder).entryList({"*.journaal"}, QDir::Files);
+    QCOMPARE(now.size(), 2);
+}
+
+// A folder the journal cannot go into is an error, not a search without one.
+void TestSearchCommand::journalFolderThatCannotBeWritten() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bestand");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const Outcome o = RunTelmaris({"search", "--size", "4", "--exact", "--parts-dir", file, "--out",
+                                   dir.filePath("uit.txt")});
+    QCOMPARE(o.status, 2);
+    QVERIFY2(o.err.contains("geen map"), qPrintable(o.err));
+    QVERIFY(o.out.isEmpty());
+    {
+        // Writes that fail once the search runs: no room for any byte.
+        const QString folder = dir.filePath("vol");
+        QVERIFY(QDir().mkdir(folder));
+        QProcess process;
+        process.setProgram("sh");
+        process.setArguments({"-c", QStringLiteral("ulimit -f 0; exec '%1' search --size 5 --exact "
+                                                   "--parts-dir '%2' --out '%3'")
+                                        .arg(TELMARIS_BINARY, folder, dir.filePath("uit.txt"))});
+        process.start();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(folder) && err.contains("te groot"), qPrintable(err));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchCommand)
