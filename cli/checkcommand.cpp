@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/checkfiles.h"
+#include "cli/commandline.h"
+#include "cli/progressline.h"
 #include "cli/outputfile.h"
 #include "cli/checktable.h"
 #include "cli/htmlreport.h"
@@ -49,49 +51,6 @@ const char* const Help =
     "Afsluitstatus: 0 als elk bestand gelezen is, 1 als er een geweigerd is,\n"
     "2 bij verkeerd gebruik (onbekende optie, een naam die niet bestaat).\n";
 
-int UsageError(const QString& command, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nZie '%s --help'.\n", qPrintable(command), message.c_str(),
-                 qPrintable(command));
-    return 2;
-}
-
-// Shows how far a long batch is, on a terminal only and not before a second
-// has passed, so short runs and redirected output stay clean.
-class ProgressLine {
-  public:
-    explicit ProgressLine(std::size_t total)
-        : m_total(total), m_enabled(isatty(STDERR_FILENO) == 1),
-          m_nextShow(Clock::now() + std::chrono::seconds(1)) {}
-
-    void show(std::size_t done) {
-        if (!m_enabled) {
-            return;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now < m_nextShow) {
-            return;
-        }
-        m_nextShow = now + std::chrono::milliseconds(100);
-        std::fprintf(stderr, "\r%zu van %zu bestanden gecontroleerd", done, m_total);
-        std::fflush(stderr);
-        m_shown = true;
-    }
-
-    void clear() {
-        if (m_shown) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    std::size_t m_total;
-    bool m_enabled;
-    bool m_shown = false;
-    Clock::time_point m_nextShow;
-};
-
 } // namespace
 
 int RunCheckCommand(const QStringList& arguments) {
@@ -109,11 +68,11 @@ int RunCheckCommand(const QStringList& arguments) {
         const QString name = unknown.isEmpty()             ? QString()
                              : unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
                                                            : QStringLiteral("--") + unknown.first();
-        return UsageError(command,
-                          name.isEmpty()
-                              ? std::string("--html vraagt een bestandsnaam (of - voor de "
-                                            "standaarduitvoer); --csv en --help nemen geen waarde.")
-                              : "onbekende optie '" + name.toStdString() + "'.");
+        return ShowUsageError(
+            command, name.isEmpty()
+                         ? std::string("--html vraagt een bestandsnaam (of - voor de "
+                                       "standaarduitvoer); --csv en --help nemen geen waarde.")
+                         : "onbekende optie '" + name.toStdString() + "'.");
     }
     if (parser.isSet(helpOption)) {
         std::fputs(Help, stdout);
@@ -124,24 +83,25 @@ int RunCheckCommand(const QStringList& arguments) {
     const QString pageName = parser.value(htmlOption);
     const bool pageToStandardOutput = pageName == QLatin1String("-");
     if (parser.isSet(htmlOption) && pageName.isEmpty()) {
-        return UsageError(command,
-                          "--html vraagt een bestandsnaam (of - voor de standaarduitvoer).");
+        return ShowUsageError(command,
+                              "--html vraagt een bestandsnaam (of - voor de standaarduitvoer).");
     }
     if (parser.isSet(csvOption) && pageToStandardOutput) {
-        return UsageError(command, "kies --csv of --html -, niet allebei op de standaarduitvoer.");
+        return ShowUsageError(command,
+                              "kies --csv of --html -, niet allebei op de standaarduitvoer.");
     }
     const OutputFile page(QFile::encodeName(pageName).toStdString());
     // The page's target is judged before the entries are read, so a folder or
     // device given by mistake costs no work and is never replaced.
     if (parser.isSet(htmlOption) && !pageToStandardOutput) {
         if (const std::string reason = page.check(); !reason.empty()) {
-            return UsageError(command, "kan '" + pageName.toStdString() +
-                                           "' niet schrijven: " + reason + ".");
+            return ShowUsageError(command, "kan '" + pageName.toStdString() +
+                                               "' niet schrijven: " + reason + ".");
         }
     }
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
-        return UsageError(command, "geef een of meer bestanden of mappen op.");
+        return ShowUsageError(command, "geef een of meer bestanden of mappen op.");
     }
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(names.size()));
@@ -151,12 +111,12 @@ int RunCheckCommand(const QStringList& arguments) {
 
     const GatheredSources gathered = GatherSources(paths);
     if (!gathered.usageError.empty()) {
-        return UsageError(command, gathered.usageError);
+        return ShowUsageError(command, gathered.usageError);
     }
     for (const std::string& note : gathered.notes) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(command), note.c_str());
     }
-    ProgressLine progress(gathered.sources.size());
+    ProgressLine progress(gathered.sources.size(), "%zu van %zu bestanden gecontroleerd");
     std::vector<CheckedEntry> entries =
         CheckSources(gathered.sources, [&progress](std::size_t done) { progress.show(done); });
     progress.clear();

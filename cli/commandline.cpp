@@ -32,3 +32,9 @@ std::string ForTerminal(const std::string& text) {
     }
     return out;
 }
+
+int ShowUsageError(const QString& command, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nZie '%s --help'.\n", qPrintable(command), message.c_str(),
+                 qPrintable(command));
+    return 2;
+}

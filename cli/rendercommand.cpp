@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/checkfiles.h"
+#include "cli/commandline.h"
+#include "cli/progressline.h"
 #include "cli/checktable.h"
 #include "cli/entrypicture.h"
 #include "cli/outputfile.h"
@@ -56,49 +58,6 @@ const char* const Help =
     "is, 2 bij verkeerd gebruik of als een plaatje niet geschreven kan worden.\n";
 
 constexpr int LargestScale = 8;
-
-int UsageError(const QString& command, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nZie '%s --help'.\n", qPrintable(command), message.c_str(),
-                 qPrintable(command));
-    return 2;
-}
-
-// Shows how far a long batch is, on a terminal only and not before a second
-// has passed, so short runs and redirected output stay clean.
-class ProgressLine {
-  public:
-    explicit ProgressLine(std::size_t total)
-        : m_total(total), m_enabled(isatty(STDERR_FILENO) == 1),
-          m_nextShow(Clock::now() + std::chrono::seconds(1)) {}
-
-    void show(std::size_t done) {
-        if (!m_enabled)
-            return;
-        const Clock::time_point now = Clock::now();
-        if (now < m_nextShow)
-            return;
-        m_nextShow = now + std::chrono::milliseconds(100);
-        std::fprintf(stderr, "\r%zu van %zu plaatjes gemaakt", done, m_total);
-        std::fflush(stderr);
-        m_shown = true;
-    }
-
-    // Before any other message, so that it does not land behind the count.
-    void clear() {
-        if (m_shown) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-            m_shown = false;
-        }
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    std::size_t m_total;
-    bool m_enabled;
-    bool m_shown = false;
-    Clock::time_point m_nextShow;
-};
 
 // The picture's name for an entry file: its own name with .png or .svg in
 // place of a last .txt.
@@ -167,11 +126,11 @@ int RunRenderCommand(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty())
-            return UsageError(command, "--out, --out-dir en --scale hebben een waarde nodig; "
-                                       "de andere opties nemen er geen.");
+            return ShowUsageError(command, "--out, --out-dir en --scale hebben een waarde nodig; "
+                                           "de andere opties nemen er geen.");
         const QString name = unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
                                                          : QStringLiteral("--") + unknown.first();
-        return UsageError(command, "onbekende optie '" + name.toStdString() + "'.");
+        return ShowUsageError(command, "onbekende optie '" + name.toStdString() + "'.");
     }
     if (parser.isSet(helpOption)) {
         if (std::fputs(Help, stdout) < 0 || std::fflush(stdout) != 0) {
@@ -182,16 +141,16 @@ int RunRenderCommand(const QStringList& arguments) {
         return 0;
     }
     if (parser.isSet(pngOption) && parser.isSet(svgOption))
-        return UsageError(command, "kies --png of --svg, niet allebei.");
+        return ShowUsageError(command, "kies --png of --svg, niet allebei.");
     if (parser.isSet(outOption) && parser.isSet(outDirOption))
-        return UsageError(command, "kies --out of --out-dir, niet allebei.");
+        return ShowUsageError(command, "kies --out of --out-dir, niet allebei.");
     int scale = 1;
     if (parser.isSet(scaleOption)) {
         bool ok = false;
         scale = parser.value(scaleOption).toInt(&ok);
         if (!ok || scale < 1 || scale > LargestScale)
-            return UsageError(command, "--scale moet een geheel getal van 1 tot en met " +
-                                           std::to_string(LargestScale) + " zijn.");
+            return ShowUsageError(command, "--scale moet een geheel getal van 1 tot en met " +
+                                               std::to_string(LargestScale) + " zijn.");
     }
     const bool svg = parser.isSet(svgOption);
     const QString suffix = svg ? QStringLiteral("svg") : QStringLiteral("png");
@@ -199,18 +158,18 @@ int RunRenderCommand(const QStringList& arguments) {
     if (parser.isSet(outDirOption)) {
         outDir = parser.value(outDirOption);
         if (!QFileInfo(outDir).isDir())
-            return UsageError(command, "'" + outDir.toStdString() + "' is geen map.");
+            return ShowUsageError(command, "'" + outDir.toStdString() + "' is geen map.");
     }
 
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty())
-        return UsageError(command, "geef een of meer bestanden of mappen op.");
+        return ShowUsageError(command, "geef een of meer bestanden of mappen op.");
     std::vector<std::string> paths;
     for (const QString& name : names)
         paths.push_back(QFile::encodeName(name).toStdString());
     const GatheredSources gathered = GatherSources(paths);
     if (!gathered.usageError.empty())
-        return UsageError(command, gathered.usageError);
+        return ShowUsageError(command, gathered.usageError);
     for (const std::string& note : gathered.notes)
         std::fprintf(stderr, "%s: %s\n", qPrintable(command), note.c_str());
     if (gathered.sources.empty()) {
@@ -223,17 +182,17 @@ int RunRenderCommand(const QStringList& arguments) {
     std::vector<QString> targets;
     if (parser.isSet(outOption)) {
         if (gathered.sources.size() != 1)
-            return UsageError(command, "--out geldt voor één bestand; gebruik --out-dir voor "
-                                       "meer.");
+            return ShowUsageError(command, "--out geldt voor één bestand; gebruik --out-dir voor "
+                                           "meer.");
         targets.push_back(parser.value(outOption));
     } else {
         std::set<QString> seen;
         for (const EntrySource& source : gathered.sources) {
             const QString target = QDir(outDir).filePath(PictureName(source.path, suffix));
             if (!seen.insert(target).second)
-                return UsageError(command, "twee bestanden zouden allebei '" +
-                                               target.toStdString() +
-                                               "' worden; gebruik aparte mappen.");
+                return ShowUsageError(command, "twee bestanden zouden allebei '" +
+                                                   target.toStdString() +
+                                                   "' worden; gebruik aparte mappen.");
             targets.push_back(target);
         }
     }
@@ -243,7 +202,7 @@ int RunRenderCommand(const QStringList& arguments) {
     std::string buffer;
     bool anyRefused = false;
     bool anyUnwritten = false;
-    ProgressLine progress(gathered.sources.size());
+    ProgressLine progress(gathered.sources.size(), "%zu van %zu plaatjes gemaakt");
     for (std::size_t k = 0; k < gathered.sources.size(); ++k) {
         const EntrySource& source = gathered.sources[k];
         // Read and judged as `telmaris check` does, with its messages.
