@@ -329,10 +329,27 @@ uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
     keeper.Offer(best);
 
     // One round cools from a temperature that accepts losing a good share of
-    // the run to one that accepts nothing worse.
-    constexpr int32_t RoundMoves = 200000;
+    // the run to one that accepts nothing worse. A trial costs about the same
+    // on every side (it drives only the end of the run), a round a few
+    // seconds; slower cooling than that finds longer runs.
+    constexpr int32_t RoundMoves = 2000000;
     std::array<int32_t, 3> flipped{};
     while (!deadline.Passed()) {
+        // Now and then a round starts from the best of all threads, so that a
+        // thread stuck on a poorer run (or beside the exact search's jobs)
+        // works on the better one.
+        if (keeper.Length() > best.Length && below(2) == 0) {
+            const PathWitness shared = keeper.Best();
+            if (shared.Length > best.Length && shared.InitX >= 1 && shared.InitX <= n &&
+                shared.InitY >= 1 && shared.InitY <= n) {
+                best.Board.Load(shared.Board);
+                best.X = shared.InitX;
+                best.Y = shared.InitY;
+                best.O = shared.InitO;
+                best.Length = Evaluate(best, scratch);
+                ++runs;
+            }
+        }
         current = best;
         trace.Trace(current);
         const double hot = 2.0 + best.Length / 40.0;
