@@ -3,6 +3,8 @@
 #include "path/faststep.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -125,24 +127,110 @@ int32_t Evaluate(const Candidate& c, FastBoard& scratch) {
     return scratch.RunWithBranches(c.X, c.Y, c.O);
 }
 
-// The cells of the board in the order the car first reads them.
-void TraceFirstReads(const Candidate& c, FastBoard& scratch, std::vector<int32_t>& order,
-                     std::vector<uint32_t>& seen, uint32_t& stamp) {
-    ++stamp;
-    order.clear();
-    scratch = c.Board;
-    FastCar car = scratch.PlaceCar(c.X, c.Y, c.O);
-    for (;;) {
-        uint32_t& mark = seen[static_cast<std::size_t>(car.Cell)];
-        if (mark != stamp) {
-            mark = stamp;
-            order.push_back(car.Cell);
+// The run of the current candidate, kept so that a trial can skip what it
+// shares with it. A cell the car first reads at move t has not changed before
+// t, so flipping it in the start board leaves moves 0..t-1 as they were: the
+// trial starts from the last snapshot at or before t, with the cell flipped
+// there too, instead of from move 0.
+class RunTrace {
+  public:
+    static constexpr int32_t Unread = INT32_MAX;
+
+    explicit RunTrace(int32_t n)
+        : m_firstRead(static_cast<std::size_t>(FastBoard::MaxWidth * (FastBoard::MaxWidth + 2)),
+                      Unread),
+          m_scratch(n) {}
+
+    // Drives c's run from its start, recording everything.
+    int32_t Trace(const Candidate& c) {
+        for (const int32_t cell : m_order) {
+            m_firstRead[static_cast<std::size_t>(cell)] = Unread;
         }
-        if (!scratch.Step(car)) {
-            break;
+        m_order.clear();
+        // About 256 snapshots a run: restoring one is a copy of under a
+        // kilobyte, much less than the moves it saves.
+        m_every = std::max<int32_t>(16, c.Length / 256 + 1);
+        m_scratch = c.Board;
+        const FastCar car = m_scratch.PlaceCar(c.X, c.Y, c.O);
+        return RecordFrom(car, 0);
+    }
+
+    // After the trial has become the current candidate by flipping cells first read
+    // at `from` or later: the record up to the snapshot before `from` holds,
+    // so only the rest is driven again.
+    int32_t Retrace(const int32_t* flipped, int32_t flips, int32_t from) {
+        const int32_t snap = from / m_every;
+        const int32_t time = snap * m_every;
+        std::size_t keep = m_order.size();
+        while (keep > 0 && m_firstRead[static_cast<std::size_t>(m_order[keep - 1])] >= time) {
+            --keep;
+            m_firstRead[static_cast<std::size_t>(m_order[keep])] = Unread;
+        }
+        m_order.resize(keep);
+        // The flipped cells still hold their start value in every snapshot up
+        // to `from`: the earlier snapshots are the new run's once they flip.
+        for (int32_t s = 0; s <= snap; ++s) {
+            uint8_t* cells = m_boards[static_cast<std::size_t>(s)].Cells();
+            for (int32_t f = 0; f < flips; ++f) {
+                cells[flipped[f]] ^= 1;
+            }
+        }
+        m_scratch = m_boards[static_cast<std::size_t>(snap)];
+        return RecordFrom(m_cars[static_cast<std::size_t>(snap)], time);
+    }
+
+    // The length of the current run with `flipped` cells of its start board
+    // flipped (each one the car reads; a cell may appear twice), and the
+    // first move that can differ.
+    int32_t Evaluate(const int32_t* flipped, int32_t flips, int32_t& from) {
+        from = Unread;
+        for (int32_t f = 0; f < flips; ++f) {
+            from = std::min(from, FirstRead(flipped[f]));
+        }
+        const int32_t snap = from / m_every;
+        m_scratch = m_boards[static_cast<std::size_t>(snap)];
+        for (int32_t f = 0; f < flips; ++f) {
+            m_scratch.Cells()[flipped[f]] ^= 1;
+        }
+        FastCar car = m_cars[static_cast<std::size_t>(snap)];
+        return snap * m_every + m_scratch.RunWithBranches(car);
+    }
+
+    int32_t FirstRead(int32_t cell) const { return m_firstRead[static_cast<std::size_t>(cell)]; }
+    // The cells in the order the car first reads them.
+    const std::vector<int32_t>& Order() const { return m_order; }
+
+  private:
+    int32_t RecordFrom(FastCar car, int32_t moves) {
+        for (;;) {
+            if (moves % m_every == 0) {
+                const std::size_t snap = static_cast<std::size_t>(moves / m_every);
+                if (m_boards.size() <= snap) {
+                    m_boards.resize(snap + 1, m_scratch);
+                    m_cars.resize(snap + 1);
+                }
+                m_boards[snap] = m_scratch;
+                m_cars[snap] = car;
+            }
+            int32_t& first = m_firstRead[static_cast<std::size_t>(car.Cell)];
+            if (first == Unread) {
+                first = moves;
+                m_order.push_back(car.Cell);
+            }
+            if (!m_scratch.Step(car)) {
+                return moves;
+            }
+            ++moves;
         }
     }
-}
+
+    int32_t m_every = 16;
+    std::vector<FastBoard> m_boards;
+    std::vector<FastCar> m_cars;
+    std::vector<int32_t> m_order;
+    std::vector<int32_t> m_firstRead;
+    FastBoard m_scratch;
+};
 
 void RandomBoard(Candidate& c, std::mt19937_64& rng) {
     const int32_t n = c.Board.Side();
@@ -226,10 +314,7 @@ uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
     Candidate current(n);
     Candidate trial(n);
     Candidate best(n);
-    std::vector<int32_t> order;
-    std::vector<uint32_t> seen(
-        static_cast<std::size_t>(FastBoard::MaxWidth * (FastBoard::MaxWidth + 2)), 0);
-    uint32_t stamp = 0;
+    RunTrace trace(n);
     uint64_t runs = 0;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto below = [&](int32_t k) { return static_cast<int32_t>(rng() % uint64_t(k)); };
@@ -242,19 +327,38 @@ uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
     ++runs;
     best = current;
     keeper.Offer(best);
-    TraceFirstReads(current, scratch, order, seen, stamp);
 
     // One round cools from a temperature that accepts losing a good share of
-    // the run to one that accepts nothing worse.
-    constexpr int32_t RoundMoves = 200000;
+    // the run to one that accepts nothing worse. A trial costs about the same
+    // on every side (it drives only the end of the run), a round a few
+    // seconds; slower cooling than that finds longer runs.
+    constexpr int32_t RoundMoves = 2000000;
+    std::array<int32_t, 3> flipped{};
     while (!deadline.Passed()) {
+        // Now and then a round starts from the best of all threads, so that a
+        // thread stuck on a poorer run (or beside the exact search's jobs)
+        // works on the better one.
+        if (keeper.Length() > best.Length && below(2) == 0) {
+            const PathWitness shared = keeper.Best();
+            if (shared.Length > best.Length && shared.InitX >= 1 && shared.InitX <= n &&
+                shared.InitY >= 1 && shared.InitY <= n) {
+                best.Board.Load(shared.Board);
+                best.X = shared.InitX;
+                best.Y = shared.InitY;
+                best.O = shared.InitO;
+                best.Length = Evaluate(best, scratch);
+                ++runs;
+            }
+        }
         current = best;
-        TraceFirstReads(current, scratch, order, seen, stamp);
+        trace.Trace(current);
         const double hot = 2.0 + best.Length / 40.0;
         for (int32_t move = 0; move < RoundMoves && !deadline.Passed(); ++move) {
             const double temperature = hot * (1.0 - double(move) / RoundMoves) + 0.05;
             trial = current;
             const int32_t kind = below(100);
+            int32_t flips = 0;
+            int32_t from = 0;
             if (kind < 6) {
                 // Move the start: to a neighbour or anywhere.
                 if (kind < 3) {
@@ -265,9 +369,11 @@ uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
                     trial.Y = 1 + below(n);
                 }
                 trial.O = 1 + below(4);
+                trial.Length = Evaluate(trial, scratch);
             } else {
                 // Flip cells the car reads; late ones keep more of the run.
-                const int32_t flips = kind < 90 ? 1 : 2 + below(2);
+                flips = kind < 90 ? 1 : 2 + below(2);
+                const std::vector<int32_t>& order = trace.Order();
                 const int32_t count = static_cast<int32_t>(order.size());
                 for (int32_t f = 0; f < flips; ++f) {
                     int32_t k;
@@ -279,15 +385,20 @@ uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
                     } else {
                         k = below(count);
                     }
-                    trial.Board.Cells()[order[static_cast<std::size_t>(k)]] ^= 1;
+                    flipped[static_cast<std::size_t>(f)] = order[static_cast<std::size_t>(k)];
+                    trial.Board.Cells()[flipped[static_cast<std::size_t>(f)]] ^= 1;
                 }
+                trial.Length = trace.Evaluate(flipped.data(), flips, from);
             }
-            trial.Length = Evaluate(trial, scratch);
             ++runs;
             const int32_t gain = trial.Length - current.Length;
             if (gain >= 0 || unit(rng) < std::exp(gain / temperature)) {
                 std::swap(current, trial);
-                TraceFirstReads(current, scratch, order, seen, stamp);
+                if (flips == 0) {
+                    trace.Trace(current);
+                } else {
+                    trace.Retrace(flipped.data(), flips, from);
+                }
                 if (current.Length > best.Length) {
                     best = current;
                     keeper.Offer(best);

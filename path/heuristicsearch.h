@@ -31,8 +31,10 @@ struct HeuristicResult {
 // Simulated annealing over start boards and starts. A move flips the colour of
 // a cell the car reads, mostly one it first reads late in the run, so that the
 // long beginning of a good run is kept and only its end changes; now and then
-// the start moves. Each thread cools from hot to cold again and again, and
-// starts each round from the best it has seen.
+// the start moves. A trial restarts the run from a snapshot taken just before
+// the first cell it changed, so it costs little more than the end it drives.
+// Each thread cools from hot to cold again and again, and starts each round
+// from the best it has seen, now and then from the best of all threads.
 //
 // Up to side 8 one thread instead walks the exact search's jobs in a random
 // order, which there finds longer runs than annealing does; when it has done
