@@ -1,4 +1,5 @@
 #include "cli/checktable.h"
+#include "app/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -15,53 +16,6 @@ constexpr std::size_t ClaimColumn = 4;
 constexpr std::size_t MaxClaimWidth = 12;
 // Numbers are right-aligned.
 constexpr std::array<bool, Columns> RightAligned = {false, true, false, true, true, true, false};
-
-constexpr char32_t Invalid = 0xFFFFFFFF;
-
-// Decodes one UTF-8 sequence at text[i] and moves i past it; an invalid,
-// overlong or truncated sequence gives Invalid and moves one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    // Lead byte: the sequence's length, its payload bits and the smallest
-    // value that needs that length.
-    std::size_t length = 4;
-    char32_t c = b0 & 0x07;
-    char32_t smallest = 0x10000;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        c = b0 & 0x1F;
-        smallest = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        c = b0 & 0x0F;
-        smallest = 0x800;
-    } else if ((b0 & 0xF8) != 0xF0) {
-        ++i;
-        return Invalid;
-    }
-    if (i + length > text.size()) {
-        ++i;
-        return Invalid;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return Invalid;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return Invalid;
-    }
-    i += length;
-    return c;
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -158,7 +112,7 @@ std::string TerminalSafe(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         const char32_t c = DecodeUtf8(text, i);
-        if (c == Invalid) {
+        if (c == InvalidUtf8) {
             AppendEscapedByte(out, static_cast<unsigned char>(text[start]));
         } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             out += '?';
@@ -179,7 +133,7 @@ std::string CsvName(std::string_view name) {
     }
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t start = i;
-        if (DecodeUtf8(name, i) == Invalid) {
+        if (DecodeUtf8(name, i) == InvalidUtf8) {
             AppendEscapedByte(out, static_cast<unsigned char>(name[start]));
         } else {
             out.append(name.substr(start, i - start));
@@ -192,7 +146,7 @@ std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeUtf8(text, i);
-        width += c == Invalid ? 1 : CodePointWidth(c);
+        width += c == InvalidUtf8 ? 1 : CodePointWidth(c);
     }
     return width;
 }

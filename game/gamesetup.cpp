@@ -1,5 +1,7 @@
 #include "game/gamesetup.h"
 
+#include "app/utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -31,38 +33,8 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
 // The length of the UTF-8 character at the front of `text`, or 0 when the
 // bytes there are no valid UTF-8 (then the first byte stands on its own).
 std::size_t CharacterLength(std::string_view text) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80)
-        return 1;
     std::size_t length = 0;
-    char32_t c = 0;
-    char32_t smallest = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        c = b0 & 0x1F;
-        smallest = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        c = b0 & 0x0F;
-        smallest = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        c = b0 & 0x07;
-        smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(k) & 0x3F);
-    }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return length;
+    return DecodeUtf8(text, length) == InvalidUtf8 ? 0 : length;
 }
 
 // The text split into characters as the user typed them: UTF-8 sequences,
