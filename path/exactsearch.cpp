@@ -204,6 +204,257 @@ class Searcher {
     PathWitness m_best;
 };
 
+// The same walk as Searcher's for N <= 8, with the board in registers. Cell
+// (x, y) is bit (y - 1) * 8 + x - 1 of three words: the colours now, the cells
+// not read yet, and the colour each read cell had when it was first read (for
+// the witness). A level of the tree is a call with these words as arguments,
+// so no board is ever copied.
+//
+// The heading is where the walk is in the code, not a number: each of the
+// four headings has its own few lines, and a turn is a jump to the lines of
+// the new heading. The processor predicts that jump well, and a move is then
+// a bit test on the colour, one on the stop mask, a flip and an add. The stop
+// mask of a heading marks the cells from which a move that way leaves the
+// board or lands on a cell not read yet; only there does the walk stop to
+// look closer.
+class BitSearcher {
+  public:
+    explicit BitSearcher(int32_t n) : m_n(n) {
+        for (int32_t y = 1; y <= n; ++y) {
+            for (int32_t x = 1; x <= n; ++x) {
+                const uint64_t bit = uint64_t{1} << BitOf(x, y);
+                m_board |= bit;
+                Leaves(Heading::Up) |= y == 1 ? bit : 0;
+                Leaves(Heading::Down) |= y == n ? bit : 0;
+                Leaves(Heading::Left) |= x == 1 ? bit : 0;
+                Leaves(Heading::Right) |= x == n ? bit : 0;
+            }
+        }
+    }
+
+    static bool Fits(int32_t n) { return n <= 8; }
+
+    bool RunJob(const Job& job, const std::atomic<bool>* stop, uint64_t runLimit) {
+        m_job = job;
+        m_middle = job.Entry == MiddleEntry(m_n);
+        m_stop = stop;
+        m_runLimit = runLimit == 0 ? UINT64_MAX : m_runs + runLimit;
+        // On (entry, 1), come in from above: heading down.
+        m_depth = 0;
+        BranchFixed<Heading::Down>(0, m_board, 0, BitOf(job.Entry, 1), 0);
+        return !m_stopped;
+    }
+
+    const PathWitness& Best() const { return m_best; }
+    uint64_t Runs() const { return m_runs; }
+    void ResetBest() { m_best = PathWitness{}; }
+    bool TakeCutShort() {
+        const bool cut = m_cutShort;
+        m_cutShort = false;
+        m_stopped = m_stopped && !cut;
+        return cut;
+    }
+
+  private:
+    enum class Heading { Up, Right, Down, Left };
+
+    static int32_t BitOf(int32_t x, int32_t y) { return (y - 1) * 8 + x - 1; }
+    static bool Has(uint64_t word, int32_t pos) { return ((word >> pos) & 1) != 0; }
+    uint64_t& Leaves(Heading heading) { return m_leaves[static_cast<std::size_t>(heading)]; }
+
+    // The car stands on pos, whose colour is known, having come in with
+    // heading H. Purple turns right, red turns left. Fixed: the next cell read
+    // may be one of the job's fixed choices; past them the walk does not count
+    // cells at all.
+    template <Heading H, bool Fixed>
+    void Explore(uint64_t colours, const uint64_t unread, const uint64_t chosen, int32_t pos,
+                 int32_t moves) {
+        // A cell is in a heading's stop mask when a move that way from it
+        // leaves the board or comes onto an unread cell.
+        uint64_t stopUp = Leaves(Heading::Up) | (unread << 8);
+        uint64_t stopDown = Leaves(Heading::Down) | (unread >> 8);
+        uint64_t stopLeft = Leaves(Heading::Left) | (unread << 1);
+        uint64_t stopRight = Leaves(Heading::Right) | (unread >> 1);
+        // Left to itself the compiler works the masks out again on every move
+        // instead of keeping them in registers, which costs a fifth of the
+        // time; an empty asm makes them values it cannot recompute.
+#if defined(__GNUC__)
+        asm("" : "+r"(stopUp), "+r"(stopDown), "+r"(stopLeft), "+r"(stopRight));
+#endif
+        if constexpr (H == Heading::Up) {
+            goto onUp;
+        } else if constexpr (H == Heading::Right) {
+            goto onRight;
+        } else if constexpr (H == Heading::Down) {
+            goto onDown;
+        } else {
+            goto onLeft;
+        }
+    onUp:
+        if (Has(colours, pos)) {
+            goto moveLeft;
+        }
+        goto moveRight;
+    onRight:
+        if (Has(colours, pos)) {
+            goto moveUp;
+        }
+        goto moveDown;
+    onDown:
+        if (Has(colours, pos)) {
+            goto moveRight;
+        }
+        goto moveLeft;
+    onLeft:
+        if (Has(colours, pos)) {
+            goto moveDown;
+        }
+        goto moveUp;
+    moveUp:
+        if (Has(stopUp, pos)) {
+            Stop<Heading::Up, -8, Fixed>(colours, unread, chosen, pos, moves);
+            return;
+        }
+        colours ^= uint64_t{1} << pos;
+        pos -= 8;
+        ++moves;
+        goto onUp;
+    moveRight:
+        if (Has(stopRight, pos)) {
+            Stop<Heading::Right, 1, Fixed>(colours, unread, chosen, pos, moves);
+            return;
+        }
+        colours ^= uint64_t{1} << pos;
+        pos += 1;
+        ++moves;
+        goto onRight;
+    moveDown:
+        if (Has(stopDown, pos)) {
+            Stop<Heading::Down, 8, Fixed>(colours, unread, chosen, pos, moves);
+            return;
+        }
+        colours ^= uint64_t{1} << pos;
+        pos += 8;
+        ++moves;
+        goto onDown;
+    moveLeft:
+        if (Has(stopLeft, pos)) {
+            Stop<Heading::Left, -1, Fixed>(colours, unread, chosen, pos, moves);
+            return;
+        }
+        colours ^= uint64_t{1} << pos;
+        pos -= 1;
+        ++moves;
+        goto onLeft;
+    }
+
+    // The move from pos with heading H leaves the board (the run ends) or
+    // comes onto a cell not read yet.
+    template <Heading H, int32_t Step, bool Fixed>
+    [[gnu::always_inline]] void Stop(uint64_t colours, uint64_t unread, uint64_t chosen,
+                                     int32_t pos, int32_t moves) {
+        if (Has(Leaves(H), pos)) {
+            Leaf(chosen, moves);
+            return;
+        }
+        colours ^= uint64_t{1} << pos;
+        if constexpr (Fixed) {
+            BranchFixed<H>(colours, unread, chosen, pos + Step, moves + 1);
+        } else {
+            Branch<H>(colours, unread, chosen, pos + Step, moves + 1);
+        }
+    }
+
+    // The car has come onto pos, not read before, with heading H: both
+    // colours in turn, purple first.
+    template <Heading H>
+    void Branch(uint64_t colours, uint64_t unread, uint64_t chosen, int32_t pos, int32_t moves) {
+        const uint64_t bit = uint64_t{1} << pos;
+        unread &= ~bit;
+        Explore<H, false>(colours & ~bit, unread, chosen, pos, moves);
+        if (m_stopped) {
+            return;
+        }
+        Explore<H, false>(colours | bit, unread, chosen | bit, pos, moves);
+    }
+
+    // Branch for the first cells read: the job fixes their colours. The
+    // caller leaves the number of cells read before this one in m_depth,
+    // which keeps it out of the arguments of the hot walk.
+    template <Heading H>
+    void BranchFixed(uint64_t colours, uint64_t unread, uint64_t chosen, int32_t pos,
+                     int32_t moves) {
+        const int32_t depth = m_depth;
+        const uint64_t bit = uint64_t{1} << pos;
+        unread &= ~bit;
+        const bool fixed = depth < m_job.Depth;
+        const uint64_t fixedColour = (m_job.Choices >> depth) & 1;
+        // The cell after this one is still fixed: keep counting.
+        const bool nextFixed = depth + 1 < m_job.Depth;
+        const auto explore = [&](uint64_t c, uint64_t ch) {
+            m_depth = depth + 1;
+            if (nextFixed) {
+                Explore<H, true>(c, unread, ch, pos, moves);
+            } else {
+                Explore<H, false>(c, unread, ch, pos, moves);
+            }
+        };
+        if (!fixed || fixedColour == 0) {
+            explore(colours & ~bit, chosen);
+        }
+        // Red first at the middle entry's first cell is the mirror image of
+        // purple there: same lengths.
+        if (m_stopped || (depth == 0 && m_middle) || (fixed && fixedColour == 0)) {
+            return;
+        }
+        explore(colours | bit, chosen | bit);
+    }
+
+    void Leaf(uint64_t chosen, int32_t moves) {
+        ++m_runs;
+        if ((m_runs & 0xFFFF) == 0 && m_stop != nullptr && m_stop->load()) {
+            m_stopped = true;
+        }
+        if (m_runs >= m_runLimit) {
+            m_stopped = true;
+            m_cutShort = true;
+        }
+        if (moves > m_best.Length) {
+            KeepWitness(chosen, moves);
+        }
+    }
+
+    [[gnu::noinline]] void KeepWitness(uint64_t chosen, int32_t moves) {
+        m_best.N = m_n;
+        m_best.Length = moves;
+        m_best.InitX = m_job.Entry;
+        m_best.InitY = 1;
+        m_best.InitO = 4;
+        // Cells never read keep purple; any colour would do.
+        m_best.Board = TLLArray{};
+        for (int32_t x = 1; x <= m_n; ++x) {
+            for (int32_t y = 1; y <= m_n; ++y) {
+                m_best.Board[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+                    static_cast<int32_t>(Has(chosen, BitOf(x, y)));
+            }
+        }
+    }
+
+    int32_t m_n;
+    uint64_t m_board = 0; // every cell of the board
+    // By heading, the cells from which a move that way leaves the board.
+    std::array<uint64_t, 4> m_leaves{};
+    Job m_job;
+    bool m_middle = false;
+    int32_t m_depth = 0; // cells read so far, while within the job's fixed choices
+    const std::atomic<bool>* m_stop = nullptr;
+    bool m_stopped = false;
+    uint64_t m_runLimit = UINT64_MAX;
+    bool m_cutShort = false;
+    uint64_t m_runs = 0;
+    PathWitness m_best;
+};
+
 // Drives up to K cars at once, each through its own job, one move of each in
 // turn. A single car waits on every move for the load of the cell ahead,
 // whose address depends on the move before; cars in different jobs do not
@@ -576,8 +827,8 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
         return abort.load() || (options.Stop != nullptr && options.Stop->load());
     };
 
-    const auto walkRecursively = [&](ThreadResult& result) {
-        Searcher searcher(options.N);
+    const auto walkRecursively = [&]<typename Walker>(ThreadResult& result) {
+        Walker searcher(options.N);
         for (;;) {
             const std::size_t i = nextJob.fetch_add(1);
             if (i >= jobs.size()) {
@@ -618,28 +869,31 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
         for (int32_t t = 0; t < threadCount; ++t) {
             threads.emplace_back([&, t] {
                 ThreadResult& result = results[static_cast<std::size_t>(t)];
-                switch (options.Lanes) {
-                case 0:
-                    walkRecursively(result);
-                    break;
-                case 1:
-                    walkInLanes.template operator()<1>(result);
-                    break;
-                case 2:
-                    walkInLanes.template operator()<2>(result);
-                    break;
-                case 3:
-                    walkInLanes.template operator()<3>(result);
-                    break;
-                case 4:
-                    walkInLanes.template operator()<4>(result);
-                    break;
-                case 6:
-                    walkInLanes.template operator()<6>(result);
-                    break;
-                default:
-                    walkInLanes.template operator()<8>(result);
-                    break;
+                if (options.Walk == ExactWalk::Bits && BitSearcher::Fits(options.N)) {
+                    walkRecursively.template operator()<BitSearcher>(result);
+                } else if (options.Walk != ExactWalk::Lanes) {
+                    walkRecursively.template operator()<Searcher>(result);
+                } else {
+                    switch (options.Lanes) {
+                    case 1:
+                        walkInLanes.template operator()<1>(result);
+                        break;
+                    case 2:
+                        walkInLanes.template operator()<2>(result);
+                        break;
+                    case 3:
+                        walkInLanes.template operator()<3>(result);
+                        break;
+                    case 4:
+                        walkInLanes.template operator()<4>(result);
+                        break;
+                    case 6:
+                        walkInLanes.template operator()<6>(result);
+                        break;
+                    default:
+                        walkInLanes.template operator()<8>(result);
+                        break;
+                    }
                 }
                 const std::lock_guard lock(finishedMutex);
                 ++finished;

@@ -36,6 +36,22 @@ struct PathWitness {
 // divided by M; threads share a part's jobs. The maximum over the parts is the
 // maximum, and every part's witness is a run of the length it reports.
 
+enum class ExactWalk {
+    // One car, the board held in a 64-bit word (one bit per cell) and passed
+    // down the recursion in registers: no board copies, and a move is a few
+    // register operations instead of a load from memory. For N <= 8; a
+    // larger board falls back to Bytes.
+    Bits,
+    // One car, one byte per cell, a board copy per level of the tree: the
+    // former walk, kept to compare against in tests and the bench.
+    Bytes,
+    // Cars driven side by side by one thread on byte boards, each in its own
+    // job, so that the processor waits on several independent loads at once;
+    // measured slower than Bytes (the moves between two unread cells are
+    // few), kept to compare in the bench.
+    Lanes,
+};
+
 struct ExactSearchOptions {
     int32_t N = 4;          // 4..25; beyond 8 the search does not end in practice
     int32_t Shard = 1;      // 1..ShardCount
@@ -56,11 +72,11 @@ struct ExactSearchOptions {
     // 0: every job to its end. Otherwise a job is left after this many runs,
     // and the search, no longer complete, samples more jobs in its time.
     uint64_t RunsPerJob = 0;
-    // 0: the recursive walk, one car at a time. 1 or more: cars driven side
-    // by side by one thread, each in its own job, so that the processor waits
-    // on several independent loads at once; measured slower so far (the
-    // moves between two unread cells are few), kept to compare in the bench.
-    int32_t Lanes = 0;
+    // How a thread walks its jobs; every walk gives the same runs, lengths
+    // and witnesses.
+    ExactWalk Walk = ExactWalk::Bits;
+    // Cars side by side for ExactWalk::Lanes: 1, 2, 3, 4, 6 or 8.
+    int32_t Lanes = 4;
     // Jobs to leave out, by their number in the whole search (0-based, the
     // fixed order): jobs a journal says are done.
     std::function<bool(uint64_t)> SkipJob;

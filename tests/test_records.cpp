@@ -2,6 +2,8 @@
 // judges ok, of the length its table row states, and the table in
 // records/README.md lists exactly the files there are.
 #include "path/entrycheck.h"
+#include "path/exactjournal.h"
+#include "path/exactsearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QTest>
 
 #include <map>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,7 @@ class TestRecords : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void everyFileIsOkAndInTheTable();
+    void journalOfEightReproduces();
 };
 
 void TestRecords::everyFileIsOkAndInTheTable() {
@@ -63,6 +68,44 @@ void TestRecords::everyFileIsOkAndInTheTable() {
         // Only the exact search proves a maximum, and it ends for N <= 7 (8 when
         // its run has ended).
         QCOMPARE(row.proven, n <= 7);
+    }
+}
+
+// The journal lines kept for N = 8 name real jobs, its best line is the
+// table's row, and jobs run again alone give their lines back: the longest
+// run and the number of runs. The best job and a few others drawn with a
+// fixed seed (small ones, to keep the test short) are run again.
+void TestRecords::journalOfEightReproduces() {
+    const QDir dir(QStringLiteral(TELMARIS_RECORDS_DIR));
+    const std::map<int, Row> rows = TableRows(dir.filePath("README.md"));
+    const std::map<uint64_t, ExactJournalLine> lines =
+        ReadExactJournals(dir.filePath("exact-8").toStdString(), 8);
+    const uint64_t jobCount = ExactSearchJobCount(8);
+    QVERIFY(lines.size() > 1000);
+    const ExactJournalLine* best = nullptr;
+    std::vector<const ExactJournalLine*> small;
+    for (const auto& [job, line] : lines) {
+        QVERIFY(job < jobCount);
+        if (best == nullptr || line.Length > best->Length)
+            best = &line;
+        if (line.Runs < 2'000'000)
+            small.push_back(&line);
+    }
+    QCOMPARE(best->Length, rows.at(8).length);
+    std::vector<const ExactJournalLine*> again{best};
+    std::mt19937 rng(8);
+    for (int i = 0; i < 4 && !small.empty(); ++i)
+        again.push_back(small[rng() % small.size()]);
+    for (const ExactJournalLine* line : again) {
+        ExactSearchOptions options;
+        options.N = 8;
+        options.Shard = int32_t(line->Job + 1);
+        options.ShardCount = int32_t(jobCount);
+        const ExactSearchResult result = RunExactSearch(options);
+        QVERIFY(result.Complete);
+        QCOMPARE(result.Jobs, uint64_t(1));
+        QCOMPARE(result.Best.Length, line->Length);
+        QCOMPARE(result.Runs, line->Runs);
     }
 }
 

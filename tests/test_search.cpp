@@ -129,8 +129,8 @@ class TestSearch : public QObject {
     void jobsAreCountedPlainly();
     void jobsCoverEveryBorderStart_data();
     void jobsCoverEveryBorderStart();
-    void laneWalkEqualsTheRecursiveWalk_data();
-    void laneWalkEqualsTheRecursiveWalk();
+    void everyWalkGivesTheSameRuns_data();
+    void everyWalkGivesTheSameRuns();
     void journalSkipsTornAndForeignLines();
     void everyHeuristicFileIsAValidEntry();
 };
@@ -377,37 +377,56 @@ void TestSearch::jobsCoverEveryBorderStart() {
     QCOMPARE(border, 8 * result.Runs);
 }
 
-void TestSearch::laneWalkEqualsTheRecursiveWalk_data() {
+void TestSearch::everyWalkGivesTheSameRuns_data() {
     QTest::addColumn<int>("n");
+    QTest::addColumn<ExactWalk>("walk");
     QTest::addColumn<int>("lanes");
-    QTest::addRow("N=5, 1 car") << 5 << 1;
-    QTest::addRow("N=5, 3 cars") << 5 << 3;
-    QTest::addRow("N=6, 4 cars") << 6 << 4;
-    QTest::addRow("N=6, 8 cars") << 6 << 8;
+    QTest::addRow("N=4, bits") << 4 << ExactWalk::Bits << 0;
+    QTest::addRow("N=5, bits") << 5 << ExactWalk::Bits << 0;
+    QTest::addRow("N=6, bits") << 6 << ExactWalk::Bits << 0;
+    QTest::addRow("N=5, 1 car") << 5 << ExactWalk::Lanes << 1;
+    QTest::addRow("N=5, 3 cars") << 5 << ExactWalk::Lanes << 3;
+    QTest::addRow("N=6, 4 cars") << 6 << ExactWalk::Lanes << 4;
+    QTest::addRow("N=6, 8 cars") << 6 << ExactWalk::Lanes << 8;
 }
 
-// Cars side by side walk the same jobs and find the same first longest run.
-void TestSearch::laneWalkEqualsTheRecursiveWalk() {
+// Every walk goes through the same jobs and finds, job by job, the same
+// longest run, the same number of runs and the same first witness as the
+// byte-board walk: a journal written by one walk holds for the others.
+void TestSearch::everyWalkGivesTheSameRuns() {
     QFETCH(int, n);
+    QFETCH(ExactWalk, walk);
     QFETCH(int, lanes);
-    ExactSearchOptions options;
-    options.N = n;
-    options.Lanes = 0;
-    const ExactSearchResult recursive = RunExactSearch(options);
-    options.Lanes = lanes;
-    options.Threads = 2;
-    uint64_t reportedRuns = 0;
-    options.JobFinished = [&](uint64_t, const PathWitness& w, uint64_t runs) {
-        reportedRuns += runs;
-        return RunWitnessFile(w) == w.Length;
+    struct JobLine {
+        int32_t length;
+        uint64_t runs;
+        QString board;
+        bool operator==(const JobLine&) const = default;
     };
-    const ExactSearchResult side = RunExactSearch(options);
-    QVERIFY(side.Complete);
-    QCOMPARE(side.Runs, recursive.Runs);
-    QCOMPARE(reportedRuns, recursive.Runs);
-    QCOMPARE(side.Best.Length, recursive.Best.Length);
-    QCOMPARE(BoardText(side.Best.Board, n), BoardText(recursive.Best.Board, n));
-    QCOMPARE(side.Best.InitX, recursive.Best.InitX);
+    const auto searchWith = [&](ExactWalk w, std::map<uint64_t, JobLine>& jobs) {
+        ExactSearchOptions options;
+        options.N = n;
+        options.Walk = w;
+        options.Lanes = lanes;
+        options.Threads = 2;
+        options.JobFinished = [&](uint64_t job, const PathWitness& best, uint64_t runs) {
+            jobs[job] = JobLine{best.Length, runs, BoardText(best.Board, n)};
+            return best.Length < 0 || RunWitnessFile(best) == best.Length;
+        };
+        return RunExactSearch(options);
+    };
+    std::map<uint64_t, JobLine> byteJobs;
+    std::map<uint64_t, JobLine> walkJobs;
+    const ExactSearchResult bytes = searchWith(ExactWalk::Bytes, byteJobs);
+    const ExactSearchResult other = searchWith(walk, walkJobs);
+    QVERIFY(bytes.Complete);
+    QVERIFY(other.Complete);
+    QCOMPARE(byteJobs.size(), ExactSearchJobCount(n));
+    QVERIFY(walkJobs == byteJobs);
+    QCOMPARE(other.Runs, bytes.Runs);
+    QCOMPARE(other.Best.Length, bytes.Best.Length);
+    QCOMPARE(BoardText(other.Best.Board, n), BoardText(bytes.Best.Board, n));
+    QCOMPARE(other.Best.InitX, bytes.Best.InitX);
 }
 
 // A crash may leave the last line of a journal without its end; its job must
