@@ -216,7 +216,9 @@ class Searcher {
 // a bit test on the colour, one on the stop mask, a flip and an add. The stop
 // mask of a heading marks the cells from which a move that way leaves the
 // board or lands on a cell not read yet; only there does the walk stop to
-// look closer.
+// look closer. Where it branches, the heading is a template argument, so a
+// subtree starts at the right lines without a jump table, and a turn straight
+// off the board is counted without a call.
 class BitSearcher {
   public:
     explicit BitSearcher(int32_t n) : m_n(n) {
@@ -239,6 +241,7 @@ class BitSearcher {
         m_middle = job.Entry == MiddleEntry(m_n);
         m_stop = stop;
         m_runLimit = runLimit == 0 ? UINT64_MAX : m_runs + runLimit;
+        SetCheckAt();
         // On (entry, 1), come in from above: heading down.
         m_depth = 0;
         BranchFixed<Heading::Down>(0, m_board, 0, BitOf(job.Entry, 1), 0);
@@ -258,15 +261,22 @@ class BitSearcher {
   private:
     enum class Heading { Up, Right, Down, Left };
 
+    // Purple turns right, red turns left.
+    static constexpr Heading RightOf(Heading h) {
+        return static_cast<Heading>((static_cast<int>(h) + 1) % 4);
+    }
+    static constexpr Heading LeftOf(Heading h) {
+        return static_cast<Heading>((static_cast<int>(h) + 3) % 4);
+    }
     static int32_t BitOf(int32_t x, int32_t y) { return (y - 1) * 8 + x - 1; }
     static bool Has(uint64_t word, int32_t pos) { return ((word >> pos) & 1) != 0; }
     uint64_t& Leaves(Heading heading) { return m_leaves[static_cast<std::size_t>(heading)]; }
 
-    // The car stands on pos, whose colour is known, having come in with
-    // heading H. Purple turns right, red turns left. Fixed: the next cell read
-    // may be one of the job's fixed choices; past them the walk does not count
-    // cells at all.
-    template <Heading H, bool Fixed>
+    // The car stands on pos, whose colour is known, and has turned: its next
+    // move is M. (Its caller knows the colour, so the turn costs no test.)
+    // Fixed: the next cell read may be one of the job's fixed choices; past
+    // them the walk does not count cells at all.
+    template <Heading M, bool Fixed>
     void Explore(uint64_t colours, const uint64_t unread, const uint64_t chosen, int32_t pos,
                  int32_t moves) {
         // A cell is in a heading's stop mask when a move that way from it
@@ -281,14 +291,14 @@ class BitSearcher {
 #if defined(__GNUC__)
         asm("" : "+r"(stopUp), "+r"(stopDown), "+r"(stopLeft), "+r"(stopRight));
 #endif
-        if constexpr (H == Heading::Up) {
-            goto onUp;
-        } else if constexpr (H == Heading::Right) {
-            goto onRight;
-        } else if constexpr (H == Heading::Down) {
-            goto onDown;
+        if constexpr (M == Heading::Up) {
+            goto moveUp;
+        } else if constexpr (M == Heading::Right) {
+            goto moveRight;
+        } else if constexpr (M == Heading::Down) {
+            goto moveDown;
         } else {
-            goto onLeft;
+            goto moveLeft;
         }
     onUp:
         if (Has(colours, pos)) {
@@ -371,11 +381,20 @@ class BitSearcher {
     void Branch(uint64_t colours, uint64_t unread, uint64_t chosen, int32_t pos, int32_t moves) {
         const uint64_t bit = uint64_t{1} << pos;
         unread &= ~bit;
-        Explore<H, false>(colours & ~bit, unread, chosen, pos, moves);
+        // A turn straight off the board ends the run here, without a call.
+        if (Has(Leaves(RightOf(H)), pos)) {
+            Leaf(chosen, moves);
+        } else {
+            Explore<RightOf(H), false>(colours & ~bit, unread, chosen, pos, moves);
+        }
         if (m_stopped) {
             return;
         }
-        Explore<H, false>(colours | bit, unread, chosen | bit, pos, moves);
+        if (Has(Leaves(LeftOf(H)), pos)) {
+            Leaf(chosen | bit, moves);
+        } else {
+            Explore<LeftOf(H), false>(colours | bit, unread, chosen | bit, pos, moves);
+        }
     }
 
     // Branch for the first cells read: the job fixes their colours. The
@@ -391,37 +410,48 @@ class BitSearcher {
         const uint64_t fixedColour = (m_job.Choices >> depth) & 1;
         // The cell after this one is still fixed: keep counting.
         const bool nextFixed = depth + 1 < m_job.Depth;
-        const auto explore = [&](uint64_t c, uint64_t ch) {
+        const auto explore = [&]<Heading M>(uint64_t c, uint64_t ch) {
             m_depth = depth + 1;
             if (nextFixed) {
-                Explore<H, true>(c, unread, ch, pos, moves);
+                Explore<M, true>(c, unread, ch, pos, moves);
             } else {
-                Explore<H, false>(c, unread, ch, pos, moves);
+                Explore<M, false>(c, unread, ch, pos, moves);
             }
         };
         if (!fixed || fixedColour == 0) {
-            explore(colours & ~bit, chosen);
+            explore.template operator()<RightOf(H)>(colours & ~bit, chosen);
         }
         // Red first at the middle entry's first cell is the mirror image of
         // purple there: same lengths.
         if (m_stopped || (depth == 0 && m_middle) || (fixed && fixedColour == 0)) {
             return;
         }
-        explore(colours | bit, chosen | bit);
+        explore.template operator()<LeftOf(H)>(colours | bit, chosen | bit);
     }
 
     void Leaf(uint64_t chosen, int32_t moves) {
-        ++m_runs;
-        if ((m_runs & 0xFFFF) == 0 && m_stop != nullptr && m_stop->load()) {
+        if (++m_runs >= m_checkAt) {
+            CheckStop();
+        }
+        if (moves > m_best.Length) {
+            KeepWitness(chosen, moves);
+        }
+    }
+
+    // Every 65 536 runs, and at the run limit: one compare per run.
+    [[gnu::noinline]] void CheckStop() {
+        if (m_stop != nullptr && m_stop->load()) {
             m_stopped = true;
         }
         if (m_runs >= m_runLimit) {
             m_stopped = true;
             m_cutShort = true;
         }
-        if (moves > m_best.Length) {
-            KeepWitness(chosen, moves);
-        }
+        SetCheckAt();
+    }
+
+    void SetCheckAt() {
+        m_checkAt = std::min(m_runLimit, m_runs + 0x10000);
     }
 
     [[gnu::noinline]] void KeepWitness(uint64_t chosen, int32_t moves) {
@@ -450,6 +480,7 @@ class BitSearcher {
     const std::atomic<bool>* m_stop = nullptr;
     bool m_stopped = false;
     uint64_t m_runLimit = UINT64_MAX;
+    uint64_t m_checkAt = 0x10000; // the run count at which Leaf next calls CheckStop
     bool m_cutShort = false;
     uint64_t m_runs = 0;
     PathWitness m_best;
