@@ -53,6 +53,11 @@ void TestRecords::everyFileIsOkAndInTheTable() {
     QCOMPARE(rows.begin()->first, 4);
     QCOMPARE(rows.rbegin()->first, 25);
     QCOMPARE(files.size(), int(rows.size()));
+    // Only the exact search proves a maximum: it ends in seconds for N <= 7,
+    // and for N = 8 once the kept journal holds every job.
+    const bool eightDone =
+        ReadExactJournals(dir.filePath("exact-8").toStdString(), 8).size() ==
+        ExactSearchJobCount(8);
     EntryChecker checker;
     for (const auto& [n, row] : rows) {
         const QString name = QStringLiteral("T2012auto%1.txt").arg(n);
@@ -65,9 +70,7 @@ void TestRecords::everyFileIsOkAndInTheTable() {
                  qPrintable(name + ": " + QString::fromStdString(check.refusal)));
         QCOMPARE(check.N, n);
         QCOMPARE(check.length, int64_t(row.length));
-        // Only the exact search proves a maximum, and it ends for N <= 7 (8 when
-        // its run has ended).
-        QCOMPARE(row.proven, n <= 7);
+        QCOMPARE(row.proven, n <= 7 || (n == 8 && eightDone));
     }
 }
 
