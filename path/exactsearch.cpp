@@ -217,8 +217,8 @@ class Searcher {
 // mask of a heading marks the cells from which a move that way leaves the
 // board or lands on a cell not read yet; only there does the walk stop to
 // look closer. Where it branches, the heading is a template argument, so a
-// subtree starts at the right lines without a jump table, and a turn straight
-// off the board is counted without a call.
+// subtree starts at the right lines without a jump table, and a first move
+// off the board or onto an unread cell is dealt with without a call.
 class BitSearcher {
   public:
     explicit BitSearcher(int32_t n) : m_n(n) {
@@ -381,19 +381,29 @@ class BitSearcher {
     void Branch(uint64_t colours, uint64_t unread, uint64_t chosen, int32_t pos, int32_t moves) {
         const uint64_t bit = uint64_t{1} << pos;
         unread &= ~bit;
-        // A turn straight off the board ends the run here, without a call.
-        if (Has(Leaves(RightOf(H)), pos)) {
-            Leaf(chosen, moves);
-        } else {
-            Explore<RightOf(H), false>(colours & ~bit, unread, chosen, pos, moves);
-        }
+        Child<RightOf(H)>(colours & ~bit, unread, chosen, pos, moves);
         if (m_stopped) {
             return;
         }
-        if (Has(Leaves(LeftOf(H)), pos)) {
-            Leaf(chosen | bit, moves);
+        Child<LeftOf(H)>(colours | bit, unread, chosen | bit, pos, moves);
+    }
+
+    // One colour of a branch: the car on pos has turned to M. The first move
+    // is looked at here: a move off the board ends the run, and one onto an
+    // unread cell branches again, both without the walk's set-up.
+    template <Heading M>
+    [[gnu::always_inline]] void Child(uint64_t colours, uint64_t unread, uint64_t chosen,
+                                      int32_t pos, int32_t moves) {
+        constexpr int32_t step = M == Heading::Up     ? -8
+                                 : M == Heading::Down ? 8
+                                 : M == Heading::Left ? -1
+                                                      : 1;
+        if (Has(Leaves(M), pos)) {
+            Leaf(chosen, moves);
+        } else if (Has(unread, pos + step)) {
+            Branch<M>(colours ^ (uint64_t{1} << pos), unread, chosen, pos + step, moves + 1);
         } else {
-            Explore<LeftOf(H), false>(colours | bit, unread, chosen | bit, pos, moves);
+            Explore<M, false>(colours, unread, chosen, pos, moves);
         }
     }
 
