@@ -234,8 +234,6 @@ class BitSearcher {
         }
     }
 
-    static bool Fits(int32_t n) { return n <= 8; }
-
     bool RunJob(const Job& job, const std::atomic<bool>* stop, uint64_t runLimit) {
         m_job = job;
         m_middle = job.Entry == MiddleEntry(m_n);
@@ -267,6 +265,10 @@ class BitSearcher {
     }
     static constexpr Heading LeftOf(Heading h) {
         return static_cast<Heading>((static_cast<int>(h) + 3) % 4);
+    }
+    // How a move with heading h changes the cell's bit.
+    static constexpr int32_t StepOf(Heading h) {
+        return h == Heading::Up ? -8 : h == Heading::Down ? 8 : h == Heading::Left ? -1 : 1;
     }
     static int32_t BitOf(int32_t x, int32_t y) { return (y - 1) * 8 + x - 1; }
     static bool Has(uint64_t word, int32_t pos) { return ((word >> pos) & 1) != 0; }
@@ -321,46 +323,45 @@ class BitSearcher {
         }
         goto moveUp;
     moveUp:
-        if (Has(stopUp, pos)) {
-            Stop<Heading::Up, -8, Fixed>(colours, unread, chosen, pos, moves);
-            return;
+        if (Move<Heading::Up, Fixed>(stopUp, colours, unread, chosen, pos, moves)) {
+            goto onUp;
         }
-        colours ^= uint64_t{1} << pos;
-        pos -= 8;
-        ++moves;
-        goto onUp;
+        return;
     moveRight:
-        if (Has(stopRight, pos)) {
-            Stop<Heading::Right, 1, Fixed>(colours, unread, chosen, pos, moves);
-            return;
+        if (Move<Heading::Right, Fixed>(stopRight, colours, unread, chosen, pos, moves)) {
+            goto onRight;
         }
-        colours ^= uint64_t{1} << pos;
-        pos += 1;
-        ++moves;
-        goto onRight;
+        return;
     moveDown:
-        if (Has(stopDown, pos)) {
-            Stop<Heading::Down, 8, Fixed>(colours, unread, chosen, pos, moves);
-            return;
+        if (Move<Heading::Down, Fixed>(stopDown, colours, unread, chosen, pos, moves)) {
+            goto onDown;
         }
-        colours ^= uint64_t{1} << pos;
-        pos += 8;
-        ++moves;
-        goto onDown;
+        return;
     moveLeft:
-        if (Has(stopLeft, pos)) {
-            Stop<Heading::Left, -1, Fixed>(colours, unread, chosen, pos, moves);
-            return;
+        if (Move<Heading::Left, Fixed>(stopLeft, colours, unread, chosen, pos, moves)) {
+            goto onLeft;
+        }
+        return;
+    }
+
+    // One move with heading H: true when the car has moved on over a read
+    // cell; otherwise the move stopped at stopMask and was dealt with.
+    template <Heading H, bool Fixed>
+    [[gnu::always_inline]] bool Move(uint64_t stopMask, uint64_t& colours, uint64_t unread,
+                                     uint64_t chosen, int32_t& pos, int32_t& moves) {
+        if (Has(stopMask, pos)) {
+            Stop<H, Fixed>(colours, unread, chosen, pos, moves);
+            return false;
         }
         colours ^= uint64_t{1} << pos;
-        pos -= 1;
+        pos += StepOf(H);
         ++moves;
-        goto onLeft;
+        return true;
     }
 
     // The move from pos with heading H leaves the board (the run ends) or
     // comes onto a cell not read yet.
-    template <Heading H, int32_t Step, bool Fixed>
+    template <Heading H, bool Fixed>
     [[gnu::always_inline]] void Stop(uint64_t colours, uint64_t unread, uint64_t chosen,
                                      int32_t pos, int32_t moves) {
         if (Has(Leaves(H), pos)) {
@@ -369,9 +370,9 @@ class BitSearcher {
         }
         colours ^= uint64_t{1} << pos;
         if constexpr (Fixed) {
-            BranchFixed<H>(colours, unread, chosen, pos + Step, moves + 1);
+            BranchFixed<H>(colours, unread, chosen, pos + StepOf(H), moves + 1);
         } else {
-            Branch<H>(colours, unread, chosen, pos + Step, moves + 1);
+            Branch<H>(colours, unread, chosen, pos + StepOf(H), moves + 1);
         }
     }
 
@@ -394,14 +395,10 @@ class BitSearcher {
     template <Heading M>
     [[gnu::always_inline]] void Child(uint64_t colours, uint64_t unread, uint64_t chosen,
                                       int32_t pos, int32_t moves) {
-        constexpr int32_t step = M == Heading::Up     ? -8
-                                 : M == Heading::Down ? 8
-                                 : M == Heading::Left ? -1
-                                                      : 1;
         if (Has(Leaves(M), pos)) {
             Leaf(chosen, moves);
-        } else if (Has(unread, pos + step)) {
-            Branch<M>(colours ^ (uint64_t{1} << pos), unread, chosen, pos + step, moves + 1);
+        } else if (Has(unread, pos + StepOf(M))) {
+            Branch<M>(colours ^ (uint64_t{1} << pos), unread, chosen, pos + StepOf(M), moves + 1);
         } else {
             Explore<M, false>(colours, unread, chosen, pos, moves);
         }
@@ -910,7 +907,7 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
         for (int32_t t = 0; t < threadCount; ++t) {
             threads.emplace_back([&, t] {
                 ThreadResult& result = results[static_cast<std::size_t>(t)];
-                if (options.Walk == ExactWalk::Bits && BitSearcher::Fits(options.N)) {
+                if (options.Walk == ExactWalk::Bits && options.N <= 8) {
                     walkRecursively.template operator()<BitSearcher>(result);
                 } else if (options.Walk != ExactWalk::Lanes) {
                     walkRecursively.template operator()<Searcher>(result);
