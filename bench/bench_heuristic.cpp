@@ -1,5 +1,5 @@
-// For each board side, the anytime search (annealing; up to side 8 also
-// sampling the exact search) against plain random restarts
+// For each board side, the anytime search (beam searches; up to side 7 also
+// the exact search) against plain random restarts
 // (random board, best of every start cell and direction) with the same time
 // and threads, and the ratio of their best lengths.
 //
@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
         options.Threads = threads;
         options.Seed = uint64_t(n);
         options.Seconds = seconds;
-        const HeuristicResult anneal = RunHeuristicSearch(options);
+        const HeuristicResult search = RunHeuristicSearch(options);
         const HeuristicResult random = RunRandomRestarts(options);
-        const double ratio = double(anneal.Best.Length) / double(std::max(1, random.Best.Length));
+        const double ratio = double(search.Best.Length) / double(std::max(1, random.Best.Length));
         worst = std::min(worst, ratio);
-        std::printf("%4d %10d %10d %7.2f %14llu %14llu\n", n, anneal.Best.Length,
-                    random.Best.Length, ratio, (unsigned long long)anneal.Runs,
+        std::printf("%4d %10d %10d %7.2f %14llu %14llu\n", n, search.Best.Length,
+                    random.Best.Length, ratio, (unsigned long long)search.Runs,
                     (unsigned long long)random.Runs);
         std::fflush(stdout);
     }

@@ -1,12 +1,11 @@
 #include "path/heuristicsearch.h"
 
+#include "path/beamsearch.h"
 #include "path/faststep.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <chrono>
-#include <cmath>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -16,8 +15,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Beyond this side a single job of the exact search is too large to finish.
-constexpr int32_t MaxSideForExactJobs = 8;
+// Up to this side the exact search ends within seconds.
+constexpr int32_t MaxSideForExactJobs = 7;
+
+// The beam search's first width, and the memory its widest beam may take.
+constexpr int32_t MinBeamWidth = 256;
+constexpr std::size_t BeamMemory = std::size_t{512} << 20;
 
 // A start board with its start: what the searches move around in.
 struct Candidate {
@@ -120,118 +123,6 @@ class Deadline {
     bool m_passed = false;
 };
 
-// Trials share most of their path with the run before, so the turns are
-// predictable: the branching run is the fast one here.
-int32_t Evaluate(const Candidate& c, FastBoard& scratch) {
-    scratch = c.Board;
-    return scratch.RunWithBranches(c.X, c.Y, c.O);
-}
-
-// The run of the current candidate, kept so that a trial can skip what it
-// shares with it. A cell the car first reads at move t has not changed before
-// t, so flipping it in the start board leaves moves 0..t-1 as they were: the
-// trial starts from the last snapshot at or before t, with the cell flipped
-// there too, instead of from move 0.
-class RunTrace {
-  public:
-    static constexpr int32_t Unread = INT32_MAX;
-
-    explicit RunTrace(int32_t n)
-        : m_firstRead(static_cast<std::size_t>(FastBoard::MaxWidth * (FastBoard::MaxWidth + 2)),
-                      Unread),
-          m_scratch(n) {}
-
-    // Drives c's run from its start, recording everything.
-    int32_t Trace(const Candidate& c) {
-        for (const int32_t cell : m_order) {
-            m_firstRead[static_cast<std::size_t>(cell)] = Unread;
-        }
-        m_order.clear();
-        // About 256 snapshots a run: restoring one is a copy of under a
-        // kilobyte, much less than the moves it saves.
-        m_every = std::max<int32_t>(16, c.Length / 256 + 1);
-        m_scratch = c.Board;
-        const FastCar car = m_scratch.PlaceCar(c.X, c.Y, c.O);
-        return RecordFrom(car, 0);
-    }
-
-    // After the trial has become the current candidate by flipping cells first read
-    // at `from` or later: the record up to the snapshot before `from` holds,
-    // so only the rest is driven again.
-    int32_t Retrace(const int32_t* flipped, int32_t flips, int32_t from) {
-        const int32_t snap = from / m_every;
-        const int32_t time = snap * m_every;
-        std::size_t keep = m_order.size();
-        while (keep > 0 && m_firstRead[static_cast<std::size_t>(m_order[keep - 1])] >= time) {
-            --keep;
-            m_firstRead[static_cast<std::size_t>(m_order[keep])] = Unread;
-        }
-        m_order.resize(keep);
-        // The flipped cells still hold their start value in every snapshot up
-        // to `from`: the earlier snapshots are the new run's once they flip.
-        for (int32_t s = 0; s <= snap; ++s) {
-            uint8_t* cells = m_boards[static_cast<std::size_t>(s)].Cells();
-            for (int32_t f = 0; f < flips; ++f) {
-                cells[flipped[f]] ^= 1;
-            }
-        }
-        m_scratch = m_boards[static_cast<std::size_t>(snap)];
-        return RecordFrom(m_cars[static_cast<std::size_t>(snap)], time);
-    }
-
-    // The length of the current run with `flipped` cells of its start board
-    // flipped (each one the car reads; a cell may appear twice), and the
-    // first move that can differ.
-    int32_t Evaluate(const int32_t* flipped, int32_t flips, int32_t& from) {
-        from = Unread;
-        for (int32_t f = 0; f < flips; ++f) {
-            from = std::min(from, FirstRead(flipped[f]));
-        }
-        const int32_t snap = from / m_every;
-        m_scratch = m_boards[static_cast<std::size_t>(snap)];
-        for (int32_t f = 0; f < flips; ++f) {
-            m_scratch.Cells()[flipped[f]] ^= 1;
-        }
-        FastCar car = m_cars[static_cast<std::size_t>(snap)];
-        return snap * m_every + m_scratch.RunWithBranches(car);
-    }
-
-    int32_t FirstRead(int32_t cell) const { return m_firstRead[static_cast<std::size_t>(cell)]; }
-    // The cells in the order the car first reads them.
-    const std::vector<int32_t>& Order() const { return m_order; }
-
-  private:
-    int32_t RecordFrom(FastCar car, int32_t moves) {
-        for (;;) {
-            if (moves % m_every == 0) {
-                const std::size_t snap = static_cast<std::size_t>(moves / m_every);
-                if (m_boards.size() <= snap) {
-                    m_boards.resize(snap + 1, m_scratch);
-                    m_cars.resize(snap + 1);
-                }
-                m_boards[snap] = m_scratch;
-                m_cars[snap] = car;
-            }
-            int32_t& first = m_firstRead[static_cast<std::size_t>(car.Cell)];
-            if (first == Unread) {
-                first = moves;
-                m_order.push_back(car.Cell);
-            }
-            if (!m_scratch.Step(car)) {
-                return moves;
-            }
-            ++moves;
-        }
-    }
-
-    int32_t m_every = 16;
-    std::vector<FastBoard> m_boards;
-    std::vector<FastCar> m_cars;
-    std::vector<int32_t> m_order;
-    std::vector<int32_t> m_firstRead;
-    FastBoard m_scratch;
-};
-
 void RandomBoard(Candidate& c, std::mt19937_64& rng) {
     const int32_t n = c.Board.Side();
     for (int32_t y = 1; y <= n; ++y) {
@@ -250,13 +141,14 @@ struct WorkerContext {
     int32_t Thread;
     std::mt19937_64& Rng;
     Deadline& Time;
+    Clock::time_point End; // the deadline, for a worker that reads the clock itself
     BestKeeper& Keeper;
     std::atomic<bool>& Done;
     std::atomic<bool>& Proven;
 };
 
 template <typename Worker>
-HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
+HeuristicResult RunThreads(const HeuristicOptions& options, int32_t workers, Worker work) {
     const Clock::time_point start = Clock::now();
     BestKeeper keeper(options, start);
     {
@@ -278,13 +170,13 @@ HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     std::atomic<int32_t> running{0};
     {
         std::vector<std::jthread> threads;
-        const int32_t count = std::max(1, options.Threads);
+        const int32_t count = std::max(1, workers);
         running.store(count);
         for (int32_t t = 0; t < count; ++t) {
             threads.emplace_back([&, t] {
                 std::mt19937_64 rng(options.Seed * 0x9E3779B97F4A7C15ULL + uint64_t(t) + 1);
                 Deadline deadline(options, start, done);
-                WorkerContext context{t, rng, deadline, keeper, done, proven};
+                WorkerContext context{t, rng, deadline, EndOf(options, start), keeper, done, proven};
                 runs.fetch_add(work(context));
                 running.fetch_sub(1);
             });
@@ -303,110 +195,6 @@ HeuristicResult RunThreads(const HeuristicOptions& options, Worker work) {
     result.Runs = runs.load();
     result.Proven = proven.load();
     return result;
-}
-
-uint64_t AnnealWorker(const HeuristicOptions& options, WorkerContext& context) {
-    std::mt19937_64& rng = context.Rng;
-    Deadline& deadline = context.Time;
-    BestKeeper& keeper = context.Keeper;
-    const int32_t n = options.N;
-    FastBoard scratch(n);
-    Candidate current(n);
-    Candidate trial(n);
-    Candidate best(n);
-    RunTrace trace(n);
-    uint64_t runs = 0;
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const auto below = [&](int32_t k) { return static_cast<int32_t>(rng() % uint64_t(k)); };
-
-    RandomBoard(current, rng);
-    current.X = 1 + below(n);
-    current.Y = 1 + below(n);
-    current.O = 1 + below(4);
-    current.Length = Evaluate(current, scratch);
-    ++runs;
-    best = current;
-    keeper.Offer(best);
-
-    // One round cools from a temperature that accepts losing a good share of
-    // the run to one that accepts nothing worse. A trial costs about the same
-    // on every side (it drives only the end of the run), a round a few
-    // seconds; slower cooling than that finds longer runs.
-    constexpr int32_t RoundMoves = 2000000;
-    std::array<int32_t, 3> flipped{};
-    while (!deadline.Passed()) {
-        // Now and then a round starts from the best of all threads, so that a
-        // thread stuck on a poorer run (or beside the exact search's jobs)
-        // works on the better one.
-        if (keeper.Length() > best.Length && below(2) == 0) {
-            const PathWitness shared = keeper.Best();
-            if (shared.Length > best.Length && shared.InitX >= 1 && shared.InitX <= n &&
-                shared.InitY >= 1 && shared.InitY <= n) {
-                best.Board.Load(shared.Board);
-                best.X = shared.InitX;
-                best.Y = shared.InitY;
-                best.O = shared.InitO;
-                best.Length = Evaluate(best, scratch);
-                ++runs;
-            }
-        }
-        current = best;
-        trace.Trace(current);
-        const double hot = 2.0 + best.Length / 40.0;
-        for (int32_t move = 0; move < RoundMoves && !deadline.Passed(); ++move) {
-            const double temperature = hot * (1.0 - double(move) / RoundMoves) + 0.05;
-            trial = current;
-            const int32_t kind = below(100);
-            int32_t flips = 0;
-            int32_t from = 0;
-            if (kind < 6) {
-                // Move the start: to a neighbour or anywhere.
-                if (kind < 3) {
-                    trial.X = std::clamp(trial.X + below(3) - 1, 1, n);
-                    trial.Y = std::clamp(trial.Y + below(3) - 1, 1, n);
-                } else {
-                    trial.X = 1 + below(n);
-                    trial.Y = 1 + below(n);
-                }
-                trial.O = 1 + below(4);
-                trial.Length = Evaluate(trial, scratch);
-            } else {
-                // Flip cells the car reads; late ones keep more of the run.
-                flips = kind < 90 ? 1 : 2 + below(2);
-                const std::vector<int32_t>& order = trace.Order();
-                const int32_t count = static_cast<int32_t>(order.size());
-                for (int32_t f = 0; f < flips; ++f) {
-                    int32_t k;
-                    if (below(2) == 0) {
-                        const double u = unit(rng);
-                        k = count - 1 -
-                            static_cast<int32_t>(-std::log(1.0 - u) * (count / 8.0 + 1));
-                        k = std::max(k, 0);
-                    } else {
-                        k = below(count);
-                    }
-                    flipped[static_cast<std::size_t>(f)] = order[static_cast<std::size_t>(k)];
-                    trial.Board.Cells()[flipped[static_cast<std::size_t>(f)]] ^= 1;
-                }
-                trial.Length = trace.Evaluate(flipped.data(), flips, from);
-            }
-            ++runs;
-            const int32_t gain = trial.Length - current.Length;
-            if (gain >= 0 || unit(rng) < std::exp(gain / temperature)) {
-                std::swap(current, trial);
-                if (flips == 0) {
-                    trace.Trace(current);
-                } else {
-                    trace.Retrace(flipped.data(), flips, from);
-                }
-                if (current.Length > best.Length) {
-                    best = current;
-                    keeper.Offer(best);
-                }
-            }
-        }
-    }
-    return runs;
 }
 
 uint64_t RandomRestartWorker(const HeuristicOptions& options, WorkerContext& context) {
@@ -450,9 +238,6 @@ uint64_t ExactJobsWorker(const HeuristicOptions& options, WorkerContext& context
     exact.Stop = &context.Done;
     exact.Shuffle = context.Rng() | 1;
     exact.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
-    // Up to side 7 the whole search takes seconds and proves the maximum; on 8
-    // single jobs may take minutes, so each gets a slice and more are tried.
-    exact.RunsPerJob = options.N >= 8 ? (uint64_t{1} << 18) : 0;
     const ExactSearchResult result = RunExactSearch(exact);
     if (result.Complete) {
         context.Proven.store(true);
@@ -461,18 +246,70 @@ uint64_t ExactJobsWorker(const HeuristicOptions& options, WorkerContext& context
     return result.Runs;
 }
 
+// Beams of growing width (see beamsearch.h), each sized to end within the
+// time left, as long as the time lasts; at the widest that fits in memory,
+// further beams differ in how they break ties. A beam that drops nothing has
+// searched everything: its best is the maximum.
+uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int32_t threads) {
+    const Clock::time_point end = context.End;
+    const auto timeIsUp = [&] {
+        return context.Done.load() || Clock::now() >= end ||
+               (options.Stop != nullptr && options.Stop->load());
+    };
+    int32_t widest = MinBeamWidth;
+    while (widest < INT32_MAX / 2 && BeamBytes(options.N, widest * 2) <= BeamMemory) {
+        widest *= 2;
+    }
+    int32_t width = MinBeamWidth;
+    uint64_t runs = 0;
+    while (!timeIsUp()) {
+        BeamOptions beam;
+        beam.N = options.N;
+        beam.Width = width;
+        beam.Threads = threads;
+        beam.Seed = context.Rng();
+        beam.ShouldStop = timeIsUp;
+        beam.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
+        const Clock::time_point start = Clock::now();
+        const BeamResult result = RunBeamSearch(beam);
+        runs += result.Runs;
+        if (result.Complete) {
+            context.Proven.store(true);
+            context.Done.store(true);
+            break;
+        }
+        if (result.Stopped) {
+            break;
+        }
+        // A beam's time grows about linearly with its width.
+        const double took =
+            std::max(1e-6, std::chrono::duration<double>(Clock::now() - start).count());
+        const double left = std::chrono::duration<double>(end - Clock::now()).count();
+        const double fits = 0.9 * double(width) * left / took;
+        width = int32_t(
+            std::clamp(std::min(4.0 * width, fits), double(MinBeamWidth), double(widest)));
+    }
+    return runs;
+}
+
 } // namespace
 
 HeuristicResult RunHeuristicSearch(const HeuristicOptions& options) {
-    return RunThreads(options, [&](WorkerContext& context) {
-        if (options.N <= MaxSideForExactJobs && context.Thread == 0) {
+    const int32_t threads = std::max(1, options.Threads);
+    // Up to side 7 one thread proves the maximum with the exact search within
+    // seconds, and the beam gets the other threads; beyond, the beam gets all.
+    const bool exact = options.N <= MaxSideForExactJobs;
+    const int32_t beamThreads = exact ? threads - 1 : threads;
+    return RunThreads(options, exact && beamThreads > 0 ? 2 : 1, [&](WorkerContext& context) {
+        if (exact && context.Thread == 0) {
             return ExactJobsWorker(options, context);
         }
-        return AnnealWorker(options, context);
+        return BeamWorker(options, context, beamThreads);
     });
 }
 
 HeuristicResult RunRandomRestarts(const HeuristicOptions& options) {
-    return RunThreads(
-        options, [&](WorkerContext& context) { return RandomRestartWorker(options, context); });
+    return RunThreads(options, std::max(1, options.Threads), [&](WorkerContext& context) {
+        return RandomRestartWorker(options, context);
+    });
 }

@@ -28,17 +28,13 @@ struct HeuristicResult {
     bool Proven = false; // every start was covered: Best is the maximum
 };
 
-// Simulated annealing over start boards and starts. A move flips the colour of
-// a cell the car reads, mostly one it first reads late in the run, so that the
-// long beginning of a good run is kept and only its end changes; now and then
-// the start moves. A trial restarts the run from a snapshot taken just before
-// the first cell it changed, so it costs little more than the end it drives.
-// Each thread cools from hot to cold again and again, and starts each round
-// from the best it has seen, now and then from the best of all threads.
+// Beam searches (see beamsearch.h) of growing width, each sized to end in the
+// time left, up to the widest that fits in about 512 MB; then more of that
+// width, each breaking ties differently. The threads share each beam.
 //
-// Up to side 8 one thread instead walks the exact search's jobs in a random
-// order, which there finds longer runs than annealing does; when it has done
-// every job the maximum is proven and the search ends early.
+// Up to side 7 one thread instead runs the exact search, in a random job
+// order; it ends within seconds, and then the maximum is proven and the
+// search ends early. A beam that never had to drop a run proves it as well.
 HeuristicResult RunHeuristicSearch(const HeuristicOptions& options);
 
 // The yardstick: random boards, each tried from every start cell and

@@ -1,6 +1,7 @@
 #include "app/state.h"
 #include "path/entrycheck.h"
 #include "path/exactjournal.h"
+#include "path/beamsearch.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
 #include "path/heuristicsearch.h"
@@ -133,6 +134,11 @@ class TestSearch : public QObject {
     void everyWalkGivesTheSameRuns();
     void journalSkipsTornAndForeignLines();
     void everyHeuristicFileIsAValidEntry();
+    void beamThatDropsNothingIsTheExactSearch_data();
+    void beamThatDropsNothingIsTheExactSearch();
+    void wideBeamFindsTheMaximumOfEight();
+    void beamIsTheSameOnAnyNumberOfThreads();
+    void beamStopsWhenAsked();
 };
 
 void TestSearch::fastStepAgreesWithPathStep_data() {
@@ -487,6 +493,115 @@ void TestSearch::everyHeuristicFileIsAValidEntry() {
                                 .arg(options.Seconds)));
     }
     QVERIFY(files >= 120);
+}
+
+void TestSearch::beamThatDropsNothingIsTheExactSearch_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("maximum");
+    QTest::addRow("N=4") << 4 << 1 << 45;
+    QTest::addRow("N=5, 2 threads") << 5 << 2 << 84;
+    QTest::addRow("N=6, 3 threads") << 6 << 3 << 163;
+}
+
+// The runs of one level are disjoint subtrees, each with a leaf, so a beam as
+// wide as the tree has leaves never drops a run: it must then walk exactly the
+// plain tree's leaves and find the proven maximum, and say it is complete.
+void TestSearch::beamThatDropsNothingIsTheExactSearch() {
+    QFETCH(int, n);
+    QFETCH(int, threads);
+    QFETCH(int, maximum);
+    uint64_t leaves = 0;
+    PlainTree tree(n);
+    for (int x = 1; x <= (n + 1) / 2; ++x)
+        leaves += tree.Leaves(x, 1, 3);
+    BeamOptions options;
+    options.N = n;
+    options.Threads = threads;
+    options.Width = int(leaves);
+    const BeamResult result = RunBeamSearch(options);
+    QVERIFY(result.Complete);
+    QVERIFY(!result.Stopped);
+    QCOMPARE(result.Runs, leaves);
+    QCOMPARE(result.Best.Length, maximum);
+    QCOMPARE(RunWitnessFile(result.Best), maximum);
+    // Keeping one run per level drops the others: no proof.
+    options.Width = 1;
+    const BeamResult narrow = RunBeamSearch(options);
+    QVERIFY(!narrow.Complete);
+    QVERIFY(narrow.Runs < leaves);
+    QCOMPARE(RunWitnessFile(narrow.Best), narrow.Best.Length);
+}
+
+// What makes the beam worth having: keeping the runs with the most moves for
+// their read cells leads to the longest run of side 8, which the exact search
+// needs hours to prove. A beam that kept the wrong end, or ties only, falls
+// far short.
+void TestSearch::wideBeamFindsTheMaximumOfEight() {
+    BeamOptions options;
+    options.N = 8;
+    options.Threads = 2;
+    options.Width = 100000;
+    const BeamResult result = RunBeamSearch(options);
+    QVERIFY(!result.Complete);
+    QCOMPARE(result.Best.Length, 487);
+    QCOMPARE(RunWitnessFile(result.Best), 487);
+}
+
+// Threads share each level's runs, and ties are broken by a hash, not by a
+// shared random stream: the result must not depend on the threads. Every
+// reported run is a valid entry, each longer than the one before.
+void TestSearch::beamIsTheSameOnAnyNumberOfThreads() {
+    for (const int n : {9, 16, 25}) {
+        PathWitness first;
+        uint64_t firstRuns = 0;
+        for (const int threads : {1, 3}) {
+            BeamOptions options;
+            options.N = n;
+            options.Threads = threads;
+            options.Width = 300;
+            options.Seed = 7;
+            int last = -1;
+            QString failure;
+            options.Improved = [&](const PathWitness& w) {
+                if (failure.isEmpty() && (w.Length <= last || RunWitnessFile(w) != w.Length))
+                    failure = QStringLiteral("N = %1, %2 threads: %3 after %4, check gives %5")
+                                  .arg(n)
+                                  .arg(threads)
+                                  .arg(w.Length)
+                                  .arg(last)
+                                  .arg(RunWitnessFile(w));
+                last = w.Length;
+            };
+            const BeamResult result = RunBeamSearch(options);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(last, result.Best.Length);
+            if (threads == 1) {
+                first = result.Best;
+                firstRuns = result.Runs;
+                continue;
+            }
+            QCOMPARE(result.Best.Length, first.Length);
+            QCOMPARE(result.Runs, firstRuns);
+            QCOMPARE(result.Best.InitX, first.InitX);
+            QCOMPARE(BoardText(result.Best.Board, n), BoardText(first.Board, n));
+        }
+    }
+}
+
+void TestSearch::beamStopsWhenAsked() {
+    for (const int threads : {1, 2}) {
+        BeamOptions options;
+        options.N = 12;
+        options.Threads = threads;
+        options.Width = 1000;
+        int asked = 0;
+        options.ShouldStop = [&] { return ++asked == 5; };
+        const BeamResult result = RunBeamSearch(options);
+        QVERIFY(result.Stopped);
+        QVERIFY(!result.Complete);
+        QCOMPARE(asked, 5);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSearch)

@@ -1,0 +1,324 @@
+#include "path/beamsearch.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <barrier>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A run in the beam, as 64-bit words: a header (cell, heading, entry column,
+// moves), then three bit boards over the board with its ring of outside
+// cells: the colours now, the cells read so far, and the colours picked for
+// the start board.
+//
+// Headings go clockwise from up; a purple cell turns the car right, a red one
+// left, and the cell left behind flips, as in the path step.
+constexpr int32_t Down = 2;
+
+uint64_t Header(int32_t cell, int32_t heading, int32_t entry, int32_t moves) {
+    return uint64_t(uint32_t(cell)) | uint64_t(heading) << 16 | uint64_t(entry) << 24 |
+           uint64_t(uint32_t(moves)) << 32;
+}
+int32_t CellOf(uint64_t header) { return int32_t(header & 0xFFFF); }
+int32_t HeadingOf(uint64_t header) { return int32_t(header >> 16 & 3); }
+int32_t EntryOf(uint64_t header) { return int32_t(header >> 24 & 0xFF); }
+int32_t MovesOf(uint64_t header) { return int32_t(header >> 32); }
+
+bool TestBit(const uint64_t* bits, int32_t i) { return (bits[i >> 6] >> (i & 63) & 1) != 0; }
+
+// A well-mixed hash: breaks ties between runs of equal moves without a shared
+// random stream, so the result does not depend on the number of threads.
+uint64_t Mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+int32_t WordsFor(int32_t n) { return ((n + 2) * (n + 2) + 63) / 64; }
+std::size_t StrideFor(int32_t n) { return 1 + 3 * std::size_t(WordsFor(n)); }
+// The entries: the top row's left half.
+int32_t EntriesFor(int32_t n) { return (n + 1) / 2; }
+
+class Beam {
+  public:
+    explicit Beam(const BeamOptions& options)
+        : m_options(options), m_n(options.N), m_width(options.N + 2), m_words(WordsFor(options.N)),
+          m_stride(StrideFor(options.N)),
+          m_threads(std::max(1, options.Threads)),
+          m_capacity(std::max<std::size_t>(std::size_t(std::max(1, options.Width)),
+                                           std::size_t(EntriesFor(options.N)))),
+          m_outside(std::size_t(m_words), 0), m_slices(std::size_t(m_threads)) {
+        m_step = {-m_width, 1, m_width, -1};
+        for (int32_t y = 0; y < m_width; ++y) {
+            for (int32_t x = 0; x < m_width; ++x) {
+                if (x == 0 || y == 0 || x == m_width - 1 || y == m_width - 1) {
+                    const int32_t i = y * m_width + x;
+                    m_outside[std::size_t(i >> 6)] |= uint64_t{1} << (i & 63);
+                }
+            }
+        }
+        m_from.assign(2 * m_capacity * m_stride, 0);
+        m_to.assign(2 * m_capacity * m_stride, 0);
+        m_moves.assign(2 * m_capacity, -1);
+        m_kept.reserve(m_capacity);
+        for (Slice& slice : m_slices) {
+            slice.BestStart.assign(std::size_t(m_words), 0);
+        }
+        // Level 0: the car on each entry cell heading down, nothing read.
+        for (int32_t x = 1; x <= EntriesFor(m_n); ++x) {
+            uint64_t* node = Node(m_from, std::size_t(x - 1));
+            node[0] = Header(m_width + x, Down, x, 0);
+            m_kept.push_back(uint32_t(x - 1));
+        }
+    }
+
+    BeamResult Run() {
+        std::barrier sync(m_threads, [this]() noexcept { FinishLevel(); });
+        const auto work = [&](int32_t thread) {
+            do {
+                Expand(m_slices[std::size_t(thread)], thread);
+                sync.arrive_and_wait();
+            } while (!m_finished);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            for (int32_t t = 1; t < m_threads; ++t) {
+                helpers.emplace_back(work, t);
+            }
+            work(0);
+        }
+        if (m_error) {
+            std::rethrow_exception(m_error);
+        }
+        BeamResult result;
+        result.Best = m_best;
+        result.Runs = m_runs;
+        result.Stopped = m_stopped;
+        result.Complete = !m_stopped && !m_dropped;
+        return result;
+    }
+
+  private:
+    // What one thread found in one level.
+    struct Slice {
+        std::vector<uint32_t> Histogram; // children by moves
+        int32_t Low = INT32_MAX;         // moves range touched in Histogram
+        int32_t High = -1;
+        uint64_t Runs = 0;
+        int32_t BestLength = -1;
+        int32_t BestEntry = 1;
+        std::vector<uint64_t> BestStart;
+    };
+
+    uint64_t* Node(std::vector<uint64_t>& buffer, std::size_t slot) {
+        return buffer.data() + slot * m_stride;
+    }
+
+    // This thread's share of the kept runs: each gets both colours on the
+    // cell it stands on and drives to its next unread cell or off the board.
+    void Expand(Slice& slice, int32_t thread) {
+        const std::size_t count = m_kept.size();
+        const std::size_t first = count * std::size_t(thread) / std::size_t(m_threads);
+        const std::size_t last = count * std::size_t(thread + 1) / std::size_t(m_threads);
+        const std::size_t words = std::size_t(m_words);
+        for (std::size_t i = first; i < last; ++i) {
+            const uint64_t* parent = Node(m_from, m_kept[i]);
+            for (int32_t colour = 0; colour < 2; ++colour) {
+                const std::size_t slot = 2 * i + std::size_t(colour);
+                uint64_t* child = Node(m_to, slot);
+                std::copy(parent, parent + m_stride, child);
+                uint64_t* colours = child + 1;
+                uint64_t* read = colours + words;
+                uint64_t* start = read + words;
+                int32_t cell = CellOf(child[0]);
+                int32_t heading = HeadingOf(child[0]);
+                int32_t moves = MovesOf(child[0]);
+                const std::size_t w = std::size_t(cell >> 6);
+                const uint64_t bit = uint64_t{1} << (cell & 63);
+                read[w] |= bit;
+                if (colour == 1) {
+                    colours[w] |= bit;
+                    start[w] |= bit;
+                }
+                for (;;) {
+                    const std::size_t word = std::size_t(cell >> 6);
+                    const uint64_t mask = uint64_t{1} << (cell & 63);
+                    heading = (heading + ((colours[word] & mask) != 0 ? 3 : 1)) & 3;
+                    const int32_t next = cell + m_step[std::size_t(heading)];
+                    if (TestBit(m_outside.data(), next)) {
+                        ++slice.Runs;
+                        if (moves > slice.BestLength) {
+                            slice.BestLength = moves;
+                            slice.BestEntry = EntryOf(child[0]);
+                            std::copy(start, start + words, slice.BestStart.begin());
+                        }
+                        moves = -1;
+                        break;
+                    }
+                    colours[word] ^= mask;
+                    cell = next;
+                    ++moves;
+                    if (!TestBit(read, cell)) {
+                        break;
+                    }
+                }
+                m_moves[slot] = moves;
+                if (moves >= 0) {
+                    child[0] = Header(cell, heading, EntryOf(child[0]), moves);
+                    if (std::size_t(moves) >= slice.Histogram.size()) {
+                        slice.Histogram.resize(std::size_t(moves) * 2 + 64, 0);
+                    }
+                    ++slice.Histogram[std::size_t(moves)];
+                    slice.Low = std::min(slice.Low, moves);
+                    slice.High = std::max(slice.High, moves);
+                }
+            }
+        }
+    }
+
+    // Between two levels, on one thread: report the runs that ended, keep
+    // the best children, and decide whether to go on.
+    void FinishLevel() noexcept {
+        try {
+            ReportRuns();
+            KeepBest();
+            ++m_level;
+            std::swap(m_from, m_to);
+            if (m_kept.empty()) {
+                m_finished = true;
+            } else if (m_options.ShouldStop && m_options.ShouldStop()) {
+                m_stopped = true;
+                m_finished = true;
+            }
+        } catch (...) {
+            m_error = std::current_exception();
+            m_stopped = true;
+            m_finished = true;
+        }
+    }
+
+    void ReportRuns() {
+        for (Slice& slice : m_slices) {
+            m_runs += slice.Runs;
+            slice.Runs = 0;
+            if (slice.BestLength > m_best.Length) {
+                m_best.N = m_n;
+                m_best.Length = slice.BestLength;
+                m_best.InitX = slice.BestEntry;
+                m_best.InitY = 1;
+                m_best.InitO = 4; // heading down
+                // Cells never read stay purple; any colour would do.
+                m_best.Board = TLLArray{};
+                for (int32_t y = 1; y <= m_n; ++y) {
+                    for (int32_t x = 1; x <= m_n; ++x) {
+                        m_best.Board[std::size_t(x)][std::size_t(y)] =
+                            TestBit(slice.BestStart.data(), y * m_width + x) ? 1 : 0;
+                    }
+                }
+                if (m_options.Improved) {
+                    m_options.Improved(m_best);
+                }
+            }
+        }
+    }
+
+    // The children with the most moves, at most Width of them; among those
+    // with the smallest moves kept, a hash of the seed picks which.
+    void KeepBest() {
+        const std::size_t children = 2 * m_kept.size();
+        const std::size_t width = std::size_t(std::max(1, m_options.Width));
+        int32_t low = INT32_MAX;
+        int32_t high = -1;
+        for (const Slice& slice : m_slices) {
+            low = std::min(low, slice.Low);
+            high = std::max(high, slice.High);
+        }
+        std::vector<uint32_t>& total = m_histogram;
+        total.assign(high >= 0 ? std::size_t(high) + 1 : 0, 0);
+        std::size_t alive = 0;
+        for (Slice& slice : m_slices) {
+            for (int32_t m = slice.Low; m <= slice.High; ++m) {
+                total[std::size_t(m)] += slice.Histogram[std::size_t(m)];
+                alive += slice.Histogram[std::size_t(m)];
+                slice.Histogram[std::size_t(m)] = 0;
+            }
+            slice.Low = INT32_MAX;
+            slice.High = -1;
+        }
+        m_kept.clear();
+        if (alive <= width) {
+            for (std::size_t slot = 0; slot < children; ++slot) {
+                if (m_moves[slot] >= 0) {
+                    m_kept.push_back(uint32_t(slot));
+                }
+            }
+            return;
+        }
+        m_dropped = true;
+        // The threshold: every child above it is kept, those on it in part.
+        int32_t threshold = high;
+        std::size_t above = 0;
+        while (above + total[std::size_t(threshold)] < width) {
+            above += total[std::size_t(threshold)];
+            --threshold;
+        }
+        const std::size_t tied = total[std::size_t(threshold)];
+        const std::size_t wanted = width - above;
+        const uint64_t limit = uint64_t((double(wanted) / double(tied)) * 4294967296.0);
+        const uint64_t salt = Mix(m_options.Seed ^ (uint64_t(m_level) << 40));
+        std::size_t tiesKept = 0;
+        for (std::size_t slot = 0; slot < children; ++slot) {
+            const int32_t moves = m_moves[slot];
+            if (moves > threshold) {
+                m_kept.push_back(uint32_t(slot));
+            } else if (moves == threshold && tiesKept < wanted &&
+                       (Mix(salt ^ slot) >> 32) < limit) {
+                m_kept.push_back(uint32_t(slot));
+                ++tiesKept;
+            }
+        }
+    }
+
+    const BeamOptions& m_options;
+    const int32_t m_n;
+    const int32_t m_width; // of the board with its ring
+    const int32_t m_words; // per bit board
+    const std::size_t m_stride;
+    const int32_t m_threads;
+    const std::size_t m_capacity; // runs kept per level, at most
+    std::array<int32_t, 4> m_step{};
+    std::vector<uint64_t> m_outside;
+    std::vector<uint64_t> m_from; // the kept runs of this level
+    std::vector<uint64_t> m_to;   // their children
+    std::vector<int32_t> m_moves; // each child's moves, -1 when it left the board
+    std::vector<uint32_t> m_kept; // slots in m_from to expand
+    std::vector<uint32_t> m_histogram;
+    std::vector<Slice> m_slices;
+    int32_t m_level = 0;
+    PathWitness m_best;
+    uint64_t m_runs = 0;
+    bool m_dropped = false;
+    bool m_stopped = false;
+    bool m_finished = false;
+    std::exception_ptr m_error;
+};
+
+} // namespace
+
+BeamResult RunBeamSearch(const BeamOptions& options) {
+    Beam beam(options);
+    return beam.Run();
+}
+
+std::size_t BeamBytes(int32_t n, int32_t width) {
+    const std::size_t kept =
+        std::max<std::size_t>(std::size_t(std::max(1, width)), std::size_t(EntriesFor(n)));
+    // Two buffers of 2 * kept runs, each child's moves, the kept list.
+    return 2 * 2 * kept * StrideFor(n) * sizeof(uint64_t) + 2 * kept * sizeof(int32_t) +
+           kept * sizeof(uint32_t);
+}
