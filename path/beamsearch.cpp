@@ -30,7 +30,7 @@ int32_t MovesOf(uint64_t header) { return int32_t(header >> 32); }
 
 bool TestBit(const uint64_t* bits, int32_t i) { return (bits[i >> 6] >> (i & 63) & 1) != 0; }
 
-// A well-mixed hash: breaks ties between runs of equal moves without a shared
+// A well-mixed hash: breaks ties between runs of equal score without a shared
 // random stream, so the result does not depend on the number of threads.
 uint64_t Mix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -44,12 +44,19 @@ std::size_t StrideFor(int32_t n) { return 1 + 3 * std::size_t(WordsFor(n)); }
 // The entries: the top row's left half.
 int32_t EntriesFor(int32_t n) { return (n + 1) / 2; }
 
+// What a cell of distance from the border is worth, in moves. On a large
+// board a run near the middle has room to go on that a run by the edge has
+// not, and the longest runs there come from beams that value it: in 60 s on
+// 2 cores, side 25 reached 20 262 moves with this weight and 18 022 without.
+// Up to side 12 it made no difference.
+int32_t CentreWeightFor(int32_t n) { return std::max(0, n - 12); }
+
 class Beam {
   public:
     explicit Beam(const BeamOptions& options)
         : m_options(options), m_n(options.N), m_width(options.N + 2), m_words(WordsFor(options.N)),
           m_stride(StrideFor(options.N)),
-          m_threads(std::max(1, options.Threads)),
+          m_threads(std::max(1, options.Threads)), m_centreWeight(CentreWeightFor(options.N)),
           m_capacity(std::max<std::size_t>(std::size_t(std::max(1, options.Width)),
                                            std::size_t(EntriesFor(options.N)))),
           m_outside(std::size_t(m_words), 0), m_slices(std::size_t(m_threads)) {
@@ -64,7 +71,7 @@ class Beam {
         }
         m_from.assign(2 * m_capacity * m_stride, 0);
         m_to.assign(2 * m_capacity * m_stride, 0);
-        m_moves.assign(2 * m_capacity, -1);
+        m_scores.assign(2 * m_capacity, -1);
         m_kept.reserve(m_capacity);
         for (Slice& slice : m_slices) {
             slice.BestStart.assign(std::size_t(m_words), 0);
@@ -106,14 +113,21 @@ class Beam {
   private:
     // What one thread found in one level.
     struct Slice {
-        std::vector<uint32_t> Histogram; // children by moves
-        int32_t Low = INT32_MAX;         // moves range touched in Histogram
+        std::vector<uint32_t> Histogram; // children by score
+        int32_t Low = INT32_MAX;         // scores touched in Histogram
         int32_t High = -1;
         uint64_t Runs = 0;
         int32_t BestLength = -1;
         int32_t BestEntry = 1;
         std::vector<uint64_t> BestStart;
     };
+
+    // Cells between this one and the border: 0 on the border row or column.
+    int32_t DistanceToBorder(int32_t cell) const {
+        const int32_t x = cell % m_width;
+        const int32_t y = cell / m_width;
+        return std::min(std::min(x, y), std::min(m_n + 1 - x, m_n + 1 - y)) - 1;
+    }
 
     uint64_t* Node(std::vector<uint64_t>& buffer, std::size_t slot) {
         return buffer.data() + slot * m_stride;
@@ -167,16 +181,19 @@ class Beam {
                         break;
                     }
                 }
-                m_moves[slot] = moves;
-                if (moves >= 0) {
-                    child[0] = Header(cell, heading, EntryOf(child[0]), moves);
-                    if (std::size_t(moves) >= slice.Histogram.size()) {
-                        slice.Histogram.resize(std::size_t(moves) * 2 + 64, 0);
-                    }
-                    ++slice.Histogram[std::size_t(moves)];
-                    slice.Low = std::min(slice.Low, moves);
-                    slice.High = std::max(slice.High, moves);
+                if (moves < 0) {
+                    m_scores[slot] = -1;
+                    continue;
                 }
+                child[0] = Header(cell, heading, EntryOf(child[0]), moves);
+                const int32_t score = moves + m_centreWeight * DistanceToBorder(cell);
+                m_scores[slot] = score;
+                if (std::size_t(score) >= slice.Histogram.size()) {
+                    slice.Histogram.resize(std::size_t(score) * 2 + 64, 0);
+                }
+                ++slice.Histogram[std::size_t(score)];
+                slice.Low = std::min(slice.Low, score);
+                slice.High = std::max(slice.High, score);
             }
         }
     }
@@ -227,8 +244,8 @@ class Beam {
         }
     }
 
-    // The children with the most moves, at most Width of them; among those
-    // with the smallest moves kept, a hash of the seed picks which.
+    // The children with the highest scores, at most Width of them; among
+    // those with the lowest score kept, a hash of the seed picks which.
     void KeepBest() {
         const std::size_t children = 2 * m_kept.size();
         const std::size_t width = std::size_t(std::max(1, m_options.Width));
@@ -253,7 +270,7 @@ class Beam {
         m_kept.clear();
         if (alive <= width) {
             for (std::size_t slot = 0; slot < children; ++slot) {
-                if (m_moves[slot] >= 0) {
+                if (m_scores[slot] >= 0) {
                     m_kept.push_back(uint32_t(slot));
                 }
             }
@@ -273,10 +290,10 @@ class Beam {
         const uint64_t salt = Mix(m_options.Seed ^ (uint64_t(m_level) << 40));
         std::size_t tiesKept = 0;
         for (std::size_t slot = 0; slot < children; ++slot) {
-            const int32_t moves = m_moves[slot];
-            if (moves > threshold) {
+            const int32_t score = m_scores[slot];
+            if (score > threshold) {
                 m_kept.push_back(uint32_t(slot));
-            } else if (moves == threshold && tiesKept < wanted &&
+            } else if (score == threshold && tiesKept < wanted &&
                        (Mix(salt ^ slot) >> 32) < limit) {
                 m_kept.push_back(uint32_t(slot));
                 ++tiesKept;
@@ -290,12 +307,13 @@ class Beam {
     const int32_t m_words; // per bit board
     const std::size_t m_stride;
     const int32_t m_threads;
+    const int32_t m_centreWeight;
     const std::size_t m_capacity; // runs kept per level, at most
     std::array<int32_t, 4> m_step{};
     std::vector<uint64_t> m_outside;
     std::vector<uint64_t> m_from; // the kept runs of this level
     std::vector<uint64_t> m_to;   // their children
-    std::vector<int32_t> m_moves; // each child's moves, -1 when it left the board
+    std::vector<int32_t> m_scores; // each child's score, -1 when it left the board
     std::vector<uint32_t> m_kept; // slots in m_from to expand
     std::vector<uint32_t> m_histogram;
     std::vector<Slice> m_slices;
@@ -318,7 +336,7 @@ BeamResult RunBeamSearch(const BeamOptions& options) {
 std::size_t BeamBytes(int32_t n, int32_t width) {
     const std::size_t kept =
         std::max<std::size_t>(std::size_t(std::max(1, width)), std::size_t(EntriesFor(n)));
-    // Two buffers of 2 * kept runs, each child's moves, the kept list.
+    // Two buffers of 2 * kept runs, each child's score, the kept list.
     return 2 * 2 * kept * StrideFor(n) * sizeof(uint64_t) + 2 * kept * sizeof(int32_t) +
            kept * sizeof(uint32_t);
 }

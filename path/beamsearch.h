@@ -10,9 +10,10 @@
 // the top row's left half heading down, and a colour picked for each cell
 // when the car first reads it. Level k of the tree holds the runs that have
 // read k cells and are still on the board; of those the search keeps only
-// the Width that have made the most moves (ties broken by a hash of Seed),
-// and expands only them. The runs that leave the board on the way are its
-// results.
+// the Width with the highest score (ties broken by a hash of Seed), and
+// expands only them. The runs that leave the board on the way are its
+// results. The score is the moves made so far, and on sides above 12 also
+// the car's distance from the border, each cell of it worth N - 12 moves.
 //
 // Why this finds long runs: a run's moves at a given number of read cells
 // say how much it has reused the cells it knows, and the long runs keep
