@@ -87,8 +87,13 @@ class Beam {
     BeamResult Run() {
         std::barrier sync(m_threads, [this]() noexcept { FinishLevel(); });
         const auto work = [&](int32_t thread) {
+            Slice& slice = m_slices[std::size_t(thread)];
             do {
-                Expand(m_slices[std::size_t(thread)], thread);
+                try {
+                    Expand(slice, thread);
+                } catch (...) {
+                    slice.Error = std::current_exception();
+                }
                 sync.arrive_and_wait();
             } while (!m_finished);
         };
@@ -117,6 +122,7 @@ class Beam {
         int32_t Low = INT32_MAX;         // scores touched in Histogram
         int32_t High = -1;
         uint64_t Runs = 0;
+        std::exception_ptr Error; // what ended Expand early (memory)
         int32_t BestLength = -1;
         int32_t BestEntry = 1;
         std::vector<uint64_t> BestStart;
@@ -202,6 +208,11 @@ class Beam {
     // the best children, and decide whether to go on.
     void FinishLevel() noexcept {
         try {
+            for (const Slice& slice : m_slices) {
+                if (slice.Error) {
+                    std::rethrow_exception(slice.Error);
+                }
+            }
             ReportRuns();
             KeepBest();
             ++m_level;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 #include <vector>
@@ -271,7 +272,19 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
         beam.ShouldStop = timeIsUp;
         beam.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
         const Clock::time_point start = Clock::now();
-        const BeamResult result = RunBeamSearch(beam);
+        BeamResult result;
+        try {
+            result = RunBeamSearch(beam);
+        } catch (const std::bad_alloc&) {
+            // Less memory than the width needs: narrower beams from now on,
+            // and none at all when even the narrowest does not fit.
+            if (width <= MinBeamWidth) {
+                break;
+            }
+            widest = std::max(MinBeamWidth, width / 2);
+            width = widest;
+            continue;
+        }
         runs += result.Runs;
         if (result.Complete) {
             context.Proven.store(true);
