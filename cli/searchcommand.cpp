@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <system_error>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -374,8 +375,14 @@ int RunSearchCommand(const QStringList& arguments) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     const bool terminal = isatty(STDERR_FILENO) != 0;
-    const int status =
-        s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal);
+    int status = 2;
+    try {
+        status = s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal);
+    } catch (const std::system_error& e) {
+        // Not even one search thread: nothing was searched, so no result.
+        std::fprintf(stderr, "%s: kan niet zoeken, het systeem start geen thread: %s\n",
+                     qPrintable(command), e.what());
+    }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return status;

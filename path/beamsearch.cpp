@@ -5,6 +5,9 @@
 #include <climits>
 #include <barrier>
 #include <exception>
+#include <latch>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,12 +26,22 @@ uint64_t Header(int32_t cell, int32_t heading, int32_t entry, int32_t moves) {
     return uint64_t(uint32_t(cell)) | uint64_t(heading) << 16 | uint64_t(entry) << 24 |
            uint64_t(uint32_t(moves)) << 32;
 }
-int32_t CellOf(uint64_t header) { return int32_t(header & 0xFFFF); }
-int32_t HeadingOf(uint64_t header) { return int32_t(header >> 16 & 3); }
-int32_t EntryOf(uint64_t header) { return int32_t(header >> 24 & 0xFF); }
-int32_t MovesOf(uint64_t header) { return int32_t(header >> 32); }
+int32_t CellOf(uint64_t header) {
+    return int32_t(header & 0xFFFF);
+}
+int32_t HeadingOf(uint64_t header) {
+    return int32_t(header >> 16 & 3);
+}
+int32_t EntryOf(uint64_t header) {
+    return int32_t(header >> 24 & 0xFF);
+}
+int32_t MovesOf(uint64_t header) {
+    return int32_t(header >> 32);
+}
 
-bool TestBit(const uint64_t* bits, int32_t i) { return (bits[i >> 6] >> (i & 63) & 1) != 0; }
+bool TestBit(const uint64_t* bits, int32_t i) {
+    return (bits[i >> 6] >> (i & 63) & 1) != 0;
+}
 
 // A well-mixed hash: breaks ties between runs of equal score without a shared
 // random stream, so the result does not depend on the number of threads.
@@ -39,24 +52,32 @@ uint64_t Mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-int32_t WordsFor(int32_t n) { return ((n + 2) * (n + 2) + 63) / 64; }
-std::size_t StrideFor(int32_t n) { return 1 + 3 * std::size_t(WordsFor(n)); }
+int32_t WordsFor(int32_t n) {
+    return ((n + 2) * (n + 2) + 63) / 64;
+}
+std::size_t StrideFor(int32_t n) {
+    return 1 + 3 * std::size_t(WordsFor(n));
+}
 // The entries: the top row's left half.
-int32_t EntriesFor(int32_t n) { return (n + 1) / 2; }
+int32_t EntriesFor(int32_t n) {
+    return (n + 1) / 2;
+}
 
 // What a cell of distance from the border is worth, in moves. On a large
 // board a run near the middle has room to go on that a run by the edge has
 // not, and the longest runs there come from beams that value it: in 60 s on
 // 2 cores, side 25 reached 20 262 moves with this weight and 18 022 without.
 // Up to side 12 it made no difference.
-int32_t CentreWeightFor(int32_t n) { return std::max(0, n - 12); }
+int32_t CentreWeightFor(int32_t n) {
+    return std::max(0, n - 12);
+}
 
 class Beam {
   public:
     explicit Beam(const BeamOptions& options)
         : m_options(options), m_n(options.N), m_width(options.N + 2), m_words(WordsFor(options.N)),
-          m_stride(StrideFor(options.N)),
-          m_threads(std::max(1, options.Threads)), m_centreWeight(CentreWeightFor(options.N)),
+          m_stride(StrideFor(options.N)), m_threads(std::max(1, options.Threads)),
+          m_centreWeight(CentreWeightFor(options.N)),
           m_capacity(std::max<std::size_t>(std::size_t(std::max(1, options.Width)),
                                            std::size_t(EntriesFor(options.N)))),
           m_outside(std::size_t(m_words), 0), m_slices(std::size_t(m_threads)) {
@@ -85,8 +106,12 @@ class Beam {
     }
 
     BeamResult Run() {
-        std::barrier sync(m_threads, [this]() noexcept { FinishLevel(); });
+        // The barrier is made once the helpers run, for as many threads as
+        // the system gave: a refused thread means fewer threads, not a hang.
+        std::optional<std::barrier<LevelEnd>> sync;
+        std::latch ready(1);
         const auto work = [&](int32_t thread) {
+            ready.wait();
             Slice& slice = m_slices[std::size_t(thread)];
             do {
                 try {
@@ -94,14 +119,20 @@ class Beam {
                 } catch (...) {
                     slice.Error = std::current_exception();
                 }
-                sync.arrive_and_wait();
+                sync->arrive_and_wait();
             } while (!m_finished);
         };
         {
             std::vector<std::jthread> helpers;
-            for (int32_t t = 1; t < m_threads; ++t) {
-                helpers.emplace_back(work, t);
+            try {
+                for (int32_t t = 1; t < m_threads; ++t) {
+                    helpers.emplace_back(work, t);
+                }
+            } catch (const std::system_error&) {
             }
+            m_threads = 1 + int32_t(helpers.size());
+            sync.emplace(m_threads, LevelEnd{this});
+            ready.count_down();
             work(0);
         }
         if (m_error) {
@@ -116,6 +147,12 @@ class Beam {
     }
 
   private:
+    // What the barrier runs between two levels.
+    struct LevelEnd {
+        Beam* Owner;
+        void operator()() noexcept { Owner->FinishLevel(); }
+    };
+
     // What one thread found in one level.
     struct Slice {
         std::vector<uint32_t> Histogram; // children by score
@@ -317,15 +354,15 @@ class Beam {
     const int32_t m_width; // of the board with its ring
     const int32_t m_words; // per bit board
     const std::size_t m_stride;
-    const int32_t m_threads;
+    int32_t m_threads; // fewer than asked when the system refuses one
     const int32_t m_centreWeight;
     const std::size_t m_capacity; // runs kept per level, at most
     std::array<int32_t, 4> m_step{};
     std::vector<uint64_t> m_outside;
-    std::vector<uint64_t> m_from; // the kept runs of this level
-    std::vector<uint64_t> m_to;   // their children
+    std::vector<uint64_t> m_from;  // the kept runs of this level
+    std::vector<uint64_t> m_to;    // their children
     std::vector<int32_t> m_scores; // each child's score, -1 when it left the board
-    std::vector<uint32_t> m_kept; // slots in m_from to expand
+    std::vector<uint32_t> m_kept;  // slots in m_from to expand
     std::vector<uint32_t> m_histogram;
     std::vector<Slice> m_slices;
     int32_t m_level = 0;

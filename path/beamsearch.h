@@ -22,8 +22,8 @@
 // then the exact search, and Complete says so.
 
 struct BeamOptions {
-    int32_t N = 8;      // 4..25
-    int32_t Width = 1;  // >= 1: runs kept per level
+    int32_t N = 8;       // 4..25
+    int32_t Width = 1;   // >= 1: runs kept per level
     int32_t Threads = 1; // >= 1: threads sharing each level
     uint64_t Seed = 1;
     // Asked once per level; true ends the search there.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -903,45 +904,59 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     };
 
     {
-        std::vector<std::jthread> threads;
-        for (int32_t t = 0; t < threadCount; ++t) {
-            threads.emplace_back([&, t] {
-                ThreadResult& result = results[static_cast<std::size_t>(t)];
-                if (options.Walk == ExactWalk::Bits && options.N <= 8) {
-                    walkRecursively.template operator()<BitSearcher>(result);
-                } else if (options.Walk != ExactWalk::Lanes) {
-                    walkRecursively.template operator()<Searcher>(result);
-                } else {
-                    switch (options.Lanes) {
-                    case 1:
-                        walkInLanes.template operator()<1>(result);
-                        break;
-                    case 2:
-                        walkInLanes.template operator()<2>(result);
-                        break;
-                    case 3:
-                        walkInLanes.template operator()<3>(result);
-                        break;
-                    case 4:
-                        walkInLanes.template operator()<4>(result);
-                        break;
-                    case 6:
-                        walkInLanes.template operator()<6>(result);
-                        break;
-                    default:
-                        walkInLanes.template operator()<8>(result);
-                        break;
-                    }
+        const auto work = [&](int32_t t) {
+            ThreadResult& result = results[static_cast<std::size_t>(t)];
+            if (options.Walk == ExactWalk::Bits && options.N <= 8) {
+                walkRecursively.template operator()<BitSearcher>(result);
+            } else if (options.Walk != ExactWalk::Lanes) {
+                walkRecursively.template operator()<Searcher>(result);
+            } else {
+                switch (options.Lanes) {
+                case 1:
+                    walkInLanes.template operator()<1>(result);
+                    break;
+                case 2:
+                    walkInLanes.template operator()<2>(result);
+                    break;
+                case 3:
+                    walkInLanes.template operator()<3>(result);
+                    break;
+                case 4:
+                    walkInLanes.template operator()<4>(result);
+                    break;
+                case 6:
+                    walkInLanes.template operator()<6>(result);
+                    break;
+                default:
+                    walkInLanes.template operator()<8>(result);
+                    break;
                 }
-                const std::lock_guard lock(finishedMutex);
-                ++finished;
-                finishedChanged.notify_one();
-            });
+            }
+            const std::lock_guard lock(finishedMutex);
+            ++finished;
+            finishedChanged.notify_one();
+        };
+        std::vector<std::jthread> threads;
+        int32_t started = 0;
+        for (int32_t t = 0; t < threadCount; ++t) {
+            // Threads take jobs from a shared counter, so when the system
+            // refuses one the others still do every job.
+            try {
+                threads.emplace_back(work, t);
+            } catch (const std::system_error&) {
+                if (t == 0) {
+                    // Not even one: the calling thread walks the jobs.
+                    work(0);
+                    started = 1;
+                }
+                break;
+            }
+            ++started;
         }
         std::unique_lock lock(finishedMutex);
         int32_t ticks = 0;
         while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(100),
-                                         [&] { return finished == threadCount; })) {
+                                         [&] { return finished == started; })) {
             if (++ticks % 10 == 0 && options.Progress) {
                 options.Progress(jobsDone.load(), jobs.size());
             }

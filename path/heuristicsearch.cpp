@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -174,13 +175,24 @@ HeuristicResult RunThreads(const HeuristicOptions& options, int32_t workers, Wor
         const int32_t count = std::max(1, workers);
         running.store(count);
         for (int32_t t = 0; t < count; ++t) {
-            threads.emplace_back([&, t] {
-                std::mt19937_64 rng(options.Seed * 0x9E3779B97F4A7C15ULL + uint64_t(t) + 1);
-                Deadline deadline(options, start, done);
-                WorkerContext context{t, rng, deadline, EndOf(options, start), keeper, done, proven};
-                runs.fetch_add(work(context));
-                running.fetch_sub(1);
-            });
+            try {
+                threads.emplace_back([&, t] {
+                    std::mt19937_64 rng(options.Seed * 0x9E3779B97F4A7C15ULL + uint64_t(t) + 1);
+                    Deadline deadline(options, start, done);
+                    WorkerContext context{t,      rng,  deadline, EndOf(options, start),
+                                          keeper, done, proven};
+                    runs.fetch_add(work(context));
+                    running.fetch_sub(1);
+                });
+            } catch (const std::system_error&) {
+                // The system gives no more threads: the search goes on with
+                // those it has, if it has any.
+                if (t == 0) {
+                    throw;
+                }
+                running.fetch_sub(count - t);
+                break;
+            }
         }
         // Workers that do not look at the clock themselves (the exact search)
         // learn of the deadline through `done`.
@@ -299,8 +311,8 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
             std::max(1e-6, std::chrono::duration<double>(Clock::now() - start).count());
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
         const double fits = 0.9 * double(width) * left / took;
-        width = int32_t(
-            std::clamp(std::min(4.0 * width, fits), double(MinBeamWidth), double(widest)));
+        width =
+            int32_t(std::clamp(std::min(4.0 * width, fits), double(MinBeamWidth), double(widest)));
     }
     return runs;
 }
