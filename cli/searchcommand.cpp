@@ -13,11 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <system_error>
 #include <cstdio>
 #include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 

@@ -50,10 +50,9 @@ class Searcher {
     }
 
     // Explores the job's subtree; returns false when stopped.
-    bool RunJob(const Job& job, const std::atomic<bool>* stop, uint64_t runLimit) {
+    bool RunJob(const Job& job, const std::atomic<bool>* stop) {
         m_job = job;
         m_stop = stop;
-        m_runLimit = runLimit == 0 ? UINT64_MAX : m_runs + runLimit;
         Start(job.Entry);
         return !m_stopped;
     }
@@ -62,14 +61,6 @@ class Searcher {
     const PathWitness& Best() const { return m_best; }
     uint64_t Runs() const { return m_runs; }
     void ResetBest() { m_best = PathWitness{}; }
-    // Whether the last job ended at its limit of runs; the search goes on
-    // with the next job.
-    bool TakeCutShort() {
-        const bool cut = m_cutShort;
-        m_cutShort = false;
-        m_stopped = m_stopped && !cut;
-        return cut;
-    }
 
   private:
     int32_t IndexOf(int32_t x, int32_t y) const { return (y + 1) * m_width + x; }
@@ -165,10 +156,6 @@ class Searcher {
         if ((m_runs & 0xFFFF) == 0 && m_stop != nullptr && m_stop->load()) {
             m_stopped = true;
         }
-        if (m_runs >= m_runLimit) {
-            m_stopped = true;
-            m_cutShort = true;
-        }
         if (moves > m_best.Length) {
             m_best.N = m_n;
             m_best.Length = moves;
@@ -199,8 +186,6 @@ class Searcher {
     Job m_job;
     const std::atomic<bool>* m_stop = nullptr;
     bool m_stopped = false;
-    uint64_t m_runLimit = UINT64_MAX;
-    bool m_cutShort = false;
     uint64_t m_runs = 0;
     PathWitness m_best;
 };
@@ -235,12 +220,11 @@ class BitSearcher {
         }
     }
 
-    bool RunJob(const Job& job, const std::atomic<bool>* stop, uint64_t runLimit) {
+    bool RunJob(const Job& job, const std::atomic<bool>* stop) {
         m_job = job;
         m_middle = job.Entry == MiddleEntry(m_n);
         m_stop = stop;
-        m_runLimit = runLimit == 0 ? UINT64_MAX : m_runs + runLimit;
-        SetCheckAt();
+        m_checkAt = m_runs + CheckEvery;
         // On (entry, 1), come in from above: heading down.
         m_depth = 0;
         BranchFixed<Heading::Down>(0, m_board, 0, BitOf(job.Entry, 1), 0);
@@ -250,12 +234,6 @@ class BitSearcher {
     const PathWitness& Best() const { return m_best; }
     uint64_t Runs() const { return m_runs; }
     void ResetBest() { m_best = PathWitness{}; }
-    bool TakeCutShort() {
-        const bool cut = m_cutShort;
-        m_cutShort = false;
-        m_stopped = m_stopped && !cut;
-        return cut;
-    }
 
   private:
     enum class Heading { Up, Right, Down, Left };
@@ -446,20 +424,12 @@ class BitSearcher {
         }
     }
 
-    // Every 65 536 runs, and at the run limit: one compare per run.
+    // Every CheckEvery runs: one compare per run.
     [[gnu::noinline]] void CheckStop() {
         if (m_stop != nullptr && m_stop->load()) {
             m_stopped = true;
         }
-        if (m_runs >= m_runLimit) {
-            m_stopped = true;
-            m_cutShort = true;
-        }
-        SetCheckAt();
-    }
-
-    void SetCheckAt() {
-        m_checkAt = std::min(m_runLimit, m_runs + 0x10000);
+        m_checkAt = m_runs + CheckEvery;
     }
 
     [[gnu::noinline]] void KeepWitness(uint64_t chosen, int32_t moves) {
@@ -486,10 +456,9 @@ class BitSearcher {
     bool m_middle = false;
     int32_t m_depth = 0; // cells read so far, while within the job's fixed choices
     const std::atomic<bool>* m_stop = nullptr;
+    static constexpr uint64_t CheckEvery = 0x10000;
     bool m_stopped = false;
-    uint64_t m_runLimit = UINT64_MAX;
-    uint64_t m_checkAt = 0x10000; // the run count at which Leaf next calls CheckStop
-    bool m_cutShort = false;
+    uint64_t m_checkAt = CheckEvery; // the run count at which Leaf next calls CheckStop
     uint64_t m_runs = 0;
     PathWitness m_best;
 };
@@ -508,14 +477,12 @@ template <int K> class LaneWalker {
     // Hands out jobs: false when there are none left.
     using NextJob = std::function<bool(std::size_t&)>;
     // A job walked to its end: its index, its longest run, its runs.
-    // complete is false for a job left at its limit of runs.
-    using JobDone = std::function<void(std::size_t, const PathWitness&, uint64_t, bool)>;
+    using JobDone = std::function<void(std::size_t, const PathWitness&, uint64_t)>;
 
     LaneWalker(int32_t n, const std::vector<Job>& jobs, const std::atomic<bool>* stop,
-               const std::atomic<bool>* abort, uint64_t runLimit, NextJob next, JobDone done)
+               const std::atomic<bool>* abort, NextJob next, JobDone done)
         : m_n(n), m_width(n + 2), m_size(m_width * (m_width + 2)), m_jobs(jobs), m_stop(stop),
-          m_abort(abort), m_runLimit(runLimit == 0 ? UINT64_MAX : runLimit),
-          m_next(std::move(next)), m_done(std::move(done)) {
+          m_abort(abort), m_next(std::move(next)), m_done(std::move(done)) {
         m_initial.assign(static_cast<std::size_t>(m_size), Outside);
         for (int32_t y = 1; y <= n; ++y) {
             for (int32_t x = 1; x <= n; ++x) {
@@ -576,9 +543,6 @@ template <int K> class LaneWalker {
     uint64_t Runs() const {
         return m_runs;
     }
-    bool CutShort() const {
-        return m_cutShort;
-    }
 
   private:
     struct Pending {
@@ -604,7 +568,6 @@ template <int K> class LaneWalker {
         int32_t Moves = 0;
         int32_t Depth = 0;
         uint64_t Runs = 0;
-        bool CutShort = false;
         PathWitness Best;
         uint8_t Idle[1] = {0}; // a cell an idle car turns on for ever, never leaving
     };
@@ -662,7 +625,6 @@ template <int K> class LaneWalker {
         lane.JobIndex = index;
         lane.Current = m_jobs[index];
         lane.Runs = 0;
-        lane.CutShort = false;
         lane.Best = PathWitness{};
         lane.Pendings = 0;
         std::memcpy(lane.boards.data(), m_initial.data(), m_initial.size());
@@ -723,12 +685,6 @@ template <int K> class LaneWalker {
             m_stopped = true;
             return;
         }
-        if (lane.Runs >= m_runLimit) {
-            lane.CutShort = true;
-            m_cutShort = true;
-            FinishJob(lane);
-            return;
-        }
         if (lane.Pendings == 0) {
             FinishJob(lane);
             return;
@@ -746,7 +702,7 @@ template <int K> class LaneWalker {
     }
 
     void FinishJob(Lane& lane) {
-        m_done(lane.JobIndex, lane.Best, lane.Runs, !lane.CutShort);
+        m_done(lane.JobIndex, lane.Best, lane.Runs);
         StartNextJob(lane);
     }
 
@@ -756,14 +712,12 @@ template <int K> class LaneWalker {
     const std::vector<Job>& m_jobs;
     const std::atomic<bool>* m_stop;
     const std::atomic<bool>* m_abort;
-    uint64_t m_runLimit;
     NextJob m_next;
     JobDone m_done;
     std::vector<uint8_t> m_initial;
     std::array<Lane, K> m_lanes;
     int32_t m_active = 0;
     bool m_stopped = false;
-    bool m_cutShort = false;
     uint64_t m_runs = 0;
 };
 
@@ -782,7 +736,6 @@ struct ThreadResult {
     std::size_t JobIndex = 0;
     uint64_t Runs = 0;
     bool Stopped = false;
-    bool CutShort = false;
 };
 
 } // namespace
@@ -839,9 +792,8 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     // A job's end, from either walk. Jobs count in the order of the part, so
     // among runs of the same length the one of the lowest job stays.
     const auto jobEnded = [&](ThreadResult& result, std::size_t i, const PathWitness& best,
-                              uint64_t runs, bool complete) {
-        result.CutShort = result.CutShort || !complete;
-        if (complete && options.JobFinished) {
+                              uint64_t runs) {
+        if (options.JobFinished) {
             const std::lock_guard lock(reportMutex);
             if (!abort.load() && !options.JobFinished(numbers[i], best, runs)) {
                 abort.store(true);
@@ -879,25 +831,23 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
             }
             searcher.ResetBest();
             const uint64_t runsBefore = searcher.Runs();
-            const bool jobDone = searcher.RunJob(jobs[i], options.Stop, options.RunsPerJob);
-            const bool cutShort = searcher.TakeCutShort();
-            if (!jobDone && !cutShort) {
+            if (!searcher.RunJob(jobs[i], options.Stop)) {
                 result.Stopped = true;
                 break;
             }
-            jobEnded(result, i, searcher.Best(), searcher.Runs() - runsBefore, !cutShort);
+            jobEnded(result, i, searcher.Best(), searcher.Runs() - runsBefore);
         }
         result.Runs = searcher.Runs();
     };
     const auto walkInLanes = [&]<int K>(ThreadResult& result) {
         LaneWalker<K> walker(
-            options.N, jobs, options.Stop, &abort, options.RunsPerJob,
+            options.N, jobs, options.Stop, &abort,
             [&](std::size_t& i) {
                 i = nextJob.fetch_add(1);
                 return i < jobs.size();
             },
-            [&](std::size_t i, const PathWitness& best, uint64_t runs, bool complete) {
-                jobEnded(result, i, best, runs, complete);
+            [&](std::size_t i, const PathWitness& best, uint64_t runs) {
+                jobEnded(result, i, best, runs);
             });
         result.Stopped = !walker.Walk();
         result.Runs = walker.Runs();
@@ -969,7 +919,7 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     std::size_t bestJob = 0;
     for (const ThreadResult& r : results) {
         result.Runs += r.Runs;
-        result.Complete = result.Complete && !r.Stopped && !r.CutShort;
+        result.Complete = result.Complete && !r.Stopped;
         if (r.Best.Length > result.Best.Length ||
             (r.Best.Length == result.Best.Length && r.Best.Length >= 0 && r.JobIndex < bestJob)) {
             result.Best = r.Best;

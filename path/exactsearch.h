@@ -69,9 +69,6 @@ struct ExactSearchOptions {
     // Called, never two at once, when a job ends with a run longer than any
     // before in this search.
     std::function<void(const PathWitness&)> Improved;
-    // 0: every job to its end. Otherwise a job is left after this many runs,
-    // and the search, no longer complete, samples more jobs in its time.
-    uint64_t RunsPerJob = 0;
     // How a thread walks its jobs; every walk gives the same runs, lengths
     // and witnesses.
     ExactWalk Walk = ExactWalk::Bits;

@@ -46,21 +46,14 @@ class BestKeeper {
         if (c.Length <= Length()) {
             return;
         }
-        const std::lock_guard lock(m_mutex);
-        if (c.Length <= m_best.Length) {
-            return;
-        }
-        m_best.N = c.Board.Side();
-        m_best.Board = c.Board.ToArray();
-        m_best.InitX = c.X;
-        m_best.InitY = c.Y;
-        m_best.InitO = c.O;
-        m_best.Length = c.Length;
-        m_length.store(c.Length, std::memory_order_relaxed);
-        if (m_options.Improved) {
-            m_options.Improved(m_best,
-                               std::chrono::duration<double>(Clock::now() - m_start).count());
-        }
+        PathWitness w;
+        w.N = c.Board.Side();
+        w.Board = c.Board.ToArray();
+        w.InitX = c.X;
+        w.InitY = c.Y;
+        w.InitO = c.O;
+        w.Length = c.Length;
+        Offer(w);
     }
 
     void Offer(const PathWitness& w) {
@@ -72,7 +65,11 @@ class BestKeeper {
             return;
         }
         m_best = w;
-        Report();
+        m_length.store(m_best.Length, std::memory_order_relaxed);
+        if (m_options.Improved) {
+            m_options.Improved(m_best,
+                               std::chrono::duration<double>(Clock::now() - m_start).count());
+        }
     }
 
     PathWitness Best() {
@@ -81,15 +78,6 @@ class BestKeeper {
     }
 
   private:
-    // With the lock held.
-    void Report() {
-        m_length.store(m_best.Length, std::memory_order_relaxed);
-        if (m_options.Improved) {
-            m_options.Improved(m_best,
-                               std::chrono::duration<double>(Clock::now() - m_start).count());
-        }
-    }
-
     const HeuristicOptions& m_options;
     Clock::time_point m_start;
     std::mutex m_mutex;

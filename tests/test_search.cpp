@@ -123,7 +123,6 @@ class TestSearch : public QObject {
     void everyBoardOfSideFour();
     void exactMaximum_data();
     void exactMaximum();
-    void jobsCutShortAreNoProof();
     void partsTogetherGiveTheWhole_data();
     void partsTogetherGiveTheWhole();
     void jobsAreCountedPlainly_data();
@@ -264,25 +263,6 @@ void TestSearch::exactMaximum() {
     fromRing.InitY = 0;
     fromRing.InitO = 3;
     QCOMPARE(RunWitnessFile(fromRing), maximum + 1);
-}
-
-// The anytime search gives each job a few runs only: what it finds must be a
-// real run, but never a proven maximum.
-void TestSearch::jobsCutShortAreNoProof() {
-    ExactSearchOptions options;
-    options.N = 6;
-    options.Shuffle = 12345;
-    options.RunsPerJob = 3;
-    int reported = -1;
-    options.Improved = [&](const PathWitness& w) {
-        QVERIFY(w.Length > reported);
-        reported = w.Length;
-    };
-    const ExactSearchResult result = RunExactSearch(options);
-    QVERIFY(!result.Complete);
-    QCOMPARE(reported, result.Best.Length);
-    QVERIFY(result.Best.Length <= 163);
-    QCOMPARE(RunWitnessFile(result.Best), result.Best.Length);
 }
 
 void TestSearch::partsTogetherGiveTheWhole_data() {
