@@ -5,7 +5,7 @@ BUILD_ASAN ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-deps test-plain test-asan clean
+.PHONY: all deps build run test test-deps test-plain test-asan cluster-test clean
 
 all: build
 
@@ -34,6 +34,12 @@ test-asan: deps test-deps
 	cmake -S . -B $(BUILD_ASAN) $(CMAKE_FLAGS) -DTELMARIS_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The README's Slurm recipe, run as written on a private one-node Slurm
+# cluster that the script starts and stops (as root; it installs slurm-wlm and
+# munge with tools/install-deps.sh --cluster).
+cluster-test: build
+	tools/cluster-test.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -4,6 +4,9 @@
 #   --package  also what `make package` needs to check the package (lintian)
 #   --test     also what `make test` needs to open the results page in a real
 #              browser (chromium, headless)
+#   --cluster  also what `make cluster-test` needs to run the README's Slurm
+#              recipe on a private one-node cluster (slurm-wlm, munge, and
+#              procps for pgrep and ps)
 set -e
 PACKAGES="cmake g++ ninja-build make qt6-base-dev qt6-svg-dev qt6-translations-l10n \
 fonts-liberation xvfb xauth x11-utils imagemagick \
@@ -12,6 +15,7 @@ desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev libbenchmark
 PACKAGES="$PACKAGES man-db"
 [ "${1:-}" = "--package" ] && PACKAGES="$PACKAGES lintian"
 [ "${1:-}" = "--test" ] && PACKAGES="$PACKAGES chromium"
+[ "${1:-}" = "--cluster" ] && PACKAGES="$PACKAGES slurm-wlm munge procps"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
