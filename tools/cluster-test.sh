@@ -13,31 +13,32 @@
 # Ctrl-C, and it checks that none of them is left.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-SIDE=7
-PARTS=20
-MAXIMUM=261       # the proven maximum for side 7
-REQUEUES=2        # parts to requeue while they are searching
-DEADLINE=150      # seconds for the whole array, requeues included
-
-say() { printf 'cluster-test: %s\n' "$*"; }
-fail() {
-    printf 'cluster-test: FOUT: %s\n' "$*" >&2
-    exit 1
-}
-
 if [ "$(id -u)" -ne 0 ]; then
     echo "cluster-test: must run as root: munged, slurmctld and slurmd of the private" >&2
     echo "cluster run as root, as on a real cluster (try: sudo make cluster-test)." >&2
     exit 2
 fi
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(realpath -m "${1:-$ROOT/build}")
+SIDE=7
+PARTS=20
+MAXIMUM=261  # the proven maximum for side 7
+REQUEUES=2   # parts to requeue while they search
+DEADLINE=150 # seconds for the whole array, requeues included
+
+say() { printf 'cluster-test: %s\n' "$*"; }
+fail() {
+    printf 'cluster-test: FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+[ -x "$BUILD/telmaris" ] || fail "no $BUILD/telmaris; build it first (make build)."
 "$ROOT/tools/install-deps.sh" --cluster
 for tool in munged slurmctld slurmd sbatch squeue scontrol sinfo scancel pgrep; do
     command -v "$tool" >/dev/null ||
-        fail "$tool is missing; tools/install-deps.sh --cluster installs slurm-wlm and munge."
+        fail "$tool is missing; tools/install-deps.sh --cluster installs it."
 done
-[ -x "$BUILD/telmaris" ] || fail "no $BUILD/telmaris; build it first (make build)."
 
 START=$(date +%s)
 TMP=$(mktemp -d -t telmaris-cluster.XXXXXX)
@@ -53,20 +54,17 @@ DAEMON_NAMES='^(munged|slurmctld|slurmd|slurmstepd)$'
 daemons_now() { ps -e -o pid=,comm= | awk -v names="$DAEMON_NAMES" '$2 ~ names { print $1 }'; }
 BEFORE=" $(daemons_now | tr '\n' ' ') "
 ours() {
-    local pid
+    local pid file
     {
         for pid in $(daemons_now); do
             [[ "$BEFORE" == *" $pid "* ]] || echo "$pid"
         done
-        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-            { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
-                awk -v conf="SLURM_CONF=$TMP/slurm.conf" '
-                    $0 == conf { c = 1 } /^SLURM_JOB_ID=/ { j = 1 } END { exit !(c && j) }' &&
-                echo "$pid"
+        for file in $(grep -lsxzF "SLURM_CONF=$TMP/slurm.conf" /proc/[0-9]*/environ); do
+            grep -qsz '^SLURM_JOB_ID=' "$file" && pid=${file#/proc/} && echo "${pid%/environ}"
         done
     } | sort -un | while read -r pid; do
         # A zombie has ended already; only its parent's wait is missing.
-        { grep -q '^State:[[:space:]]*[^Z]' "/proc/$pid/status"; } 2>/dev/null && echo "$pid"
+        { awk '/^State:/ { exit $2 == "Z" }' "/proc/$pid/status"; } 2>/dev/null && echo "$pid"
     done
 }
 
@@ -94,15 +92,14 @@ stop_cluster() {
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
-    # A job step may take a moment to end after its daemons.
-    for i in $(seq 50); do
-        left=$(ours)
-        [ -z "$left" ] && break
-        sleep 0.1
+    # A job step may take some seconds to end after its daemons.
+    i=$((SECONDS + 20))
+    while left=$(ours) && [ -n "$left" ] && [ "$SECONDS" -lt "$i" ]; do
+        sleep 0.2
     done
     if [ -n "$left" ]; then
-        echo "cluster-test: FOUT: still running after the cluster was stopped:" >&2
-        ps -o pid=,args= -p "$(echo $left | tr ' ' ',')" >&2
+        echo "cluster-test: FAIL: still running 20 s after the cluster was stopped:" >&2
+        ps -o pid=,stat=,args= -p "$(echo $left | tr ' ' ',')" >&2
         for pid in $(ours); do # the same test again right before the kill
             kill -KILL "$pid" 2>/dev/null
         done
@@ -335,26 +332,36 @@ read -r done_jobs all_jobs < <(awk '$1 == "taken" && $3 == "van" { print $2, $4 
 witness=$(awk '$1 == "beste" && $2 == "lengte" && $6 == "getuige" { print $7 }' <<<"$status_out")
 [ -n "$witness" ] || fail "the status names no witness ('beste lengte L taak J getuige PATH')."
 
-# Every job of the search in the journals exactly once, none else. A line's
-# job is the field after 'taak'; fields after the ones known are allowed.
-cat "delen-$SIDE"/*.journaal | awk -v side="n$SIDE" -v all="$all_jobs" '
+# Every job of the search in the journals exactly once, none else, and each
+# journal (one run of one part) with jobs of its own part only: part K takes
+# the jobs J with J mod M = K - 1. A line's job is the field after 'taak';
+# fields after the ones known are allowed.
+awk -v side="n$SIDE" -v all="$all_jobs" -v m="$PARTS" '
     $1 != side || $2 != "taak" || $3 !~ /^[0-9]+$/ { bad++; next }
-    { seen[$3 + 0]++ }
+    {
+        j = $3 + 0
+        seen[j]++
+        if (FILENAME in part && part[FILENAME] != j % m) mixed[FILENAME] = 1
+        part[FILENAME] = j % m
+    }
     END {
         for (j = 0; j < all; j++) {
             if (!(j in seen)) missing++
             else if (seen[j] > 1) twice++
         }
         for (j in seen) if (j + 0 >= all) extra++
-        if (bad || missing || twice || extra) {
-            printf "journal: %d foreign lines, %d jobs missing, %d twice, %d beyond %d\n", bad, missing, twice, extra, all
+        for (f in mixed) mixes++
+        if (bad || missing || twice || extra || mixes) {
+            printf "journals: %d foreign lines, %d jobs missing, %d twice, %d beyond %d, %d files with jobs of more than one part\n",
+                bad, missing, twice, extra, all, mixes
             exit 1
         }
-    }' || fail "the journals do not hold every job exactly once."
+    }' "delen-$SIDE"/*.journaal || fail "the journals do not hold every job exactly once, part by part."
 say "journals: each of the $all_jobs jobs exactly once, in $(ls "delen-$SIDE"/*.journaal | wc -l) files"
 
 # A part stopped part-way went on from its journal: its jobs lie in the file of
-# the stopped run and in the one of the run after the requeue.
+# the stopped run and in the one of the run after the requeue. The stopped run
+# said so, and the run after it ended with the part's maximum.
 for task in "${HIT[@]}"; do
     files=$(awk -v m="$PARTS" -v k="$task" '
         $2 == "taak" && $3 % m == k - 1 && !(FILENAME in seen) { seen[FILENAME] = 1; n++ }
