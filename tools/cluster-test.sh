@@ -10,7 +10,8 @@
 # are picked free at start, so a cluster the machine already has is not
 # touched. munged, slurmctld and slurmd run as root, as Slurm's daemons do;
 # every process this script starts is stopped again when it ends, also on
-# Ctrl-C, and it checks that none of them is left.
+# Ctrl-C, and it checks that none of them is left. KEEP_CLUSTER_FILES=1
+# keeps the folder (logs, outputs, journals) for a look afterwards.
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -99,7 +100,7 @@ stop_cluster() {
     done
     if [ -n "$left" ]; then
         echo "cluster-test: FAIL: still running 20 s after the cluster was stopped:" >&2
-        ps -o pid=,stat=,args= -p "$(echo $left | tr ' ' ',')" >&2
+        ps -o pid=,stat=,args= -p "$(paste -sd, <<<"$left")" >&2
         for pid in $(ours); do # the same test again right before the kill
             kill -KILL "$pid" 2>/dev/null
         done
@@ -357,7 +358,8 @@ awk -v side="n$SIDE" -v all="$all_jobs" -v m="$PARTS" '
             exit 1
         }
     }' "delen-$SIDE"/*.journaal || fail "the journals do not hold every job exactly once, part by part."
-say "journals: each of the $all_jobs jobs exactly once, in $(ls "delen-$SIDE"/*.journaal | wc -l) files"
+journals=("delen-$SIDE"/*.journaal)
+say "journals: each of the $all_jobs jobs exactly once, in ${#journals[@]} files"
 
 # A part stopped part-way went on from its journal: its jobs lie in the file of
 # the stopped run and in the one of the run after the requeue. The stopped run
