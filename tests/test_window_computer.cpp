@@ -424,7 +424,8 @@ void TestWindowComputer::undoAgainstComputer_data() {
         << "red, computer" << 0 << G15 << "straight curved - forward tip";
     QTest::addRow("before the computer's answer")
         << "red" << 0 << G15 << "straight curved - forward tip";
-    QTest::addRow("after the human lost") << "lose" << 0 << G15 << "straight curved - - tip";
+    // The losing move can be played again with a step forward.
+    QTest::addRow("after the human lost") << "lose" << 0 << G15 << "straight curved - forward tip";
     QTest::addRow("from the visited view")
         << "red, computer, visited" << 0 << G15 << "straight curved - forward tip";
     QTest::addRow("human plays Yellow: back to its own turn")
