@@ -267,10 +267,11 @@ void TestWindowComputer::layoutStaysInPanel() {
     QFETCH(bool, playing);
     if (playing)
         startPlay();
-    // Every control keeps 6 pixels of room from the panel's edge and from
+    // Every control keeps 6 pixels of room from the panel's frame and from
     // every other control shown with it.
     constexpr int Room = 6;
-    const QRect inside = w().P_Game->rect().adjusted(Room, Room, -Room, -Room);
+    const QRect inside = w().P_Game->contentsRect().adjusted(Room, Room, -Room, -Room);
+    QCOMPARE(w().P_Game->contentsRect(), w().P_Game->rect().adjusted(1, 1, -1, -1));
     QList<QWidget*> shown;
     for (QWidget* c : w().P_Game->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisible())
