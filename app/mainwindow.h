@@ -287,7 +287,7 @@ class TF_Telm2012 : public QWidget {
     // Shows the game screen again as it was left for the main menu.
     void returnToGame();
     void stepThroughHistory(int32_t delta);
-    // Snapshot `gc` is the last one of a game won or drawn there.
+    // Snapshot `gc` is the last one of a game won, lost or drawn there.
     bool gameEndedAt(int32_t gc) const;
     // The game shown, or the one under the visited view, has ended.
     bool gameOver() const;
