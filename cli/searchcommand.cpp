@@ -80,8 +80,9 @@ const char* const Help =
     "                  geen zoektocht tegelijk in MAP schrijven\n"
     "  -h, --help      toon deze hulp\n"
     "\n"
-    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), 2 fout in\n"
-    "de opdracht.\n";
+    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), bij\n"
+    "--status niet alle taken gedaan, bij --verify een verschil; 2 fout in de\n"
+    "opdracht, of een journaal met regels die elkaar tegenspreken.\n";
 
 std::atomic<bool> g_stop{false};
 

@@ -136,6 +136,8 @@ void TestSearchCommand::helpIsDutch() {
     QCOMPARE(o.status, 0);
     QVERIFY(o.out.startsWith("Gebruik: telmaris search --size N"));
     QVERIFY(o.out.contains("--shard K/M"));
+    for (const char* option : {"--status", "--verify K", "--convert"})
+        QVERIFY2(o.out.contains(option), option);
     QCOMPARE(o.err, QString());
 }
 
