@@ -415,8 +415,8 @@ int RunSearchCommand(const QStringList& arguments) {
         for (const auto& [option, name] :
              {std::pair{&shard, "--shard"}, {&out, "--out"}, {&seconds, "--seconds"}}) {
             if (parser.isSet(*option)) {
-                return ReportUsageError(command, std::string(name) + " hoort niet bij " + mode +
-                                                     ", dat over alle taken gaat en niet zoekt.");
+                return ReportUsageError(command,
+                                        std::string(name) + " hoort niet bij " + mode + ".");
             }
         }
         if (parser.isSet(verifyJobs)) {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QSet>
 #include <QTemporaryDir>
@@ -785,7 +786,7 @@ void TestSearchCommand::signalEndsTheReadOfAHugeJournal() {
                            dir.filePath("uit.txt")});
     QVERIFY(process.waitForStarted());
     QVERIFY(!process.waitForFinished(1500));
-    // A reader that keeps what it reads holds gigabytes by now.
+    // A reader that keeps what it reads holds hundreds of megabytes by now.
     QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
     qint64 residentKb = -1;
@@ -794,7 +795,8 @@ void TestSearchCommand::signalEndsTheReadOfAHugeJournal() {
             residentKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     QVERIFY(residentKb > 0);
-    QVERIFY2(residentKb < 200 * 1024, qPrintable(QString::number(residentKb)));
+    // Room for the sanitizers' own memory; the plain build holds about 15 MB.
+    QVERIFY2(residentKb < 300 * 1024, qPrintable(QString::number(residentKb)));
     process.terminate();
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -820,6 +822,11 @@ void TestSearchCommand::completeJournalInAReadOnlyFolder() {
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadOther | QFileDevice::ExeOther |
                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    // So that the temporary folder can be removed again.
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    });
     const QString out = dir.filePath("uit.txt");
     const QStringList search{QStringLiteral(TELMARIS_BINARY),
                              "search",
