@@ -472,32 +472,32 @@ void TF_Telm2012::createGamePanel() {
                                QStringLiteral("Verplaats de \r\nRode auto"));
     S_Road_G = pictureButton(P_Game, QStringLiteral("road_sign"), 55, 56, 40,
                              QStringLiteral("wijzig de wegen"));
-    B_Spel = pushButton(P_Game, QStringLiteral("Start Spel"), 14, 112);
-    S_Straight = pictureButton(P_Game, QStringLiteral("sign_straight"), 9, 143, 40,
+    B_Spel = pushButton(P_Game, QStringLiteral("Start Spel"), 14, 111);
+    S_Straight = pictureButton(P_Game, QStringLiteral("sign_straight"), 9, 142, 40,
                                QStringLiteral("Rechtuit"));
-    S_Curved = pictureButton(P_Game, QStringLiteral("sign_curved"), 55, 143, 40,
+    S_Curved = pictureButton(P_Game, QStringLiteral("sign_curved"), 55, 142, 40,
                              QStringLiteral("Afslaan"));
-    S_Back = pictureButton(P_Game, QStringLiteral("arrow_back"), 9, 220, 40,
+    S_Back = pictureButton(P_Game, QStringLiteral("arrow_back"), 9, 219, 40,
                            QStringLiteral("Een zet terug"));
-    S_Forward = pictureButton(P_Game, QStringLiteral("arrow_forward"), 55, 220, 40,
+    S_Forward = pictureButton(P_Game, QStringLiteral("arrow_forward"), 55, 219, 40,
                               QStringLiteral("Een zet vooruit"));
-    B_Opnieuw_G = pushButton(P_Game, QStringLiteral("Opnieuw"), 14, 266);
-    B_Bezocht = pushButton(P_Game, QStringLiteral("Bezocht"), 14, 297);
+    B_Opnieuw_G = pushButton(P_Game, QStringLiteral("Opnieuw"), 14, 265);
+    B_Bezocht = pushButton(P_Game, QStringLiteral("Bezocht"), 14, 296);
     QFont bold = font();
     bold.setBold(true);
     // The two lines of each player stay together at the foot of the panel.
     L_S_Rood = new QLabel(QStringLiteral("Speler Rood"), P_Game);
-    L_S_Rood->setGeometry(14, 448, 80, 16);
+    L_S_Rood->setGeometry(14, 447, 80, 16);
     L_CRood = new QLabel(QStringLiteral("L_CRood"), P_Game);
-    L_CRood->setGeometry(14, 470, 80, 16);
+    L_CRood->setGeometry(14, 469, 80, 16);
     L_CRood->setFont(bold);
     L_S_Geel = new QLabel(QStringLiteral("Speler Geel"), P_Game);
-    L_S_Geel->setGeometry(14, 492, 80, 16);
+    L_S_Geel->setGeometry(14, 491, 80, 16);
     L_CGeel = new QLabel(QStringLiteral("L_CGeel"), P_Game);
-    L_CGeel->setGeometry(14, 514, 80, 16);
+    L_CGeel->setGeometry(14, 513, 80, 16);
     L_CGeel->setFont(bold);
-    B_HelpG = pushButton(P_Game, QStringLiteral("Help"), 14, 536);
-    B_Hoofdmenu = pushButton(P_Game, QStringLiteral("Hoofdmenu"), 14, 567);
+    B_HelpG = pushButton(P_Game, QStringLiteral("Help"), 14, 535);
+    B_Hoofdmenu = pushButton(P_Game, QStringLiteral("Hoofdmenu"), 14, 566);
     TabOrder({B_Spel, B_Hoofdmenu, B_HelpG, B_Opnieuw_G, B_Bezocht});
 }
 

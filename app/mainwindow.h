@@ -287,8 +287,10 @@ class TF_Telm2012 : public QWidget {
     // Shows the game screen again as it was left for the main menu.
     void returnToGame();
     void stepThroughHistory(int32_t delta);
-    // Snapshot `gc` is the last one of a game won or drawn there.
+    // Snapshot `gc` is the last one of a game won, lost or drawn there.
     bool gameEndedAt(int32_t gc) const;
+    // The game shown, or the one under the visited view, has ended.
+    bool gameOver() const;
     void showEndedGame();
     void createComputerControls();
     void connectComputerHandlers();
@@ -317,8 +319,10 @@ class TF_Telm2012 : public QWidget {
     // The game's status when the game screen was last left for the main menu,
     // or -1 when there is no game to go back to.
     int32_t m_leftGameStatus = -1;
-    // The game was drawn at its last snapshot (the history was full).
-    bool m_drawnAtEnd = false;
+    // How the game ended at its last snapshot, where its counts do not tell:
+    // a losing move (kept as the history's last step) or the history full.
+    enum class LastEnding { None, RedLost, YellowLost, Drawn };
+    LastEnding m_lastEnding = LastEnding::None;
     std::mt19937 m_random;
 
     // The position the computer last saw, and its generation: every answer is

@@ -5,6 +5,7 @@
 #include "game/gamerule.h"
 #include "game/gamesearch.h"
 #include "game/gamesetup.h"
+#include "game/gametip.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -96,8 +97,12 @@ void PrintText(const TRAutoGame& setup, Player toMove, const GameAnalysis& a,
                     KindWord(a.best).c_str());
         return;
     }
-    std::printf("Waarde:     %s, met %s\n", GameValueText(a.value).c_str(),
-                KindWord(a.best).c_str());
+    const bool moverWins = (a.value.outcome == GameOutcome::RedWins) == (toMove == Player::Red);
+    if (moverWins)
+        std::printf("Waarde:     %s, met %s\n", GameValueText(a.value).c_str(),
+                    KindWord(a.best).c_str());
+    else
+        std::printf("Waarde:     %s\n", LostPositionText(a, toMove, KindWord(a.best)).c_str());
     std::printf("Beste spel:\n");
     TRAutoGame at = setup;
     Player mover = toMove;

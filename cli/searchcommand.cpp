@@ -1,5 +1,7 @@
+#include "cli/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/journalcommand.h"
 #include "cli/outputfile.h"
 
 #include "path/exactjournal.h"
@@ -27,6 +29,8 @@ const char* const Help =
     "Gebruik: telmaris search --size N [--exact] [--seconds S] [--threads T]\n"
     "                         [--seed X] [--out BESTAND] [--shard K/M]\n"
     "                         [--parts-dir MAP]\n"
+    "       telmaris search --size N --exact --parts-dir MAP\n"
+    "                       (--status | --verify K [--seed X] | --convert)\n"
     "\n"
     "Zoekt voor Kronkelrit naar de langste rit op een bord van N x N: over alle\n"
     "startborden, startposities op het bord en startrichtingen, het grootste\n"
@@ -60,10 +64,25 @@ const char* const Help =
     "                  die over; na een afgebroken run (ook kill -9) gaat het\n"
     "                  zoeken dus verder waar het was. Meerdere delen mogen een\n"
     "                  MAP delen. De beste rit tot nu toe staat ook in MAP.\n"
+    "                  Een regel die niet klopt (controlegetal, vorm) telt niet:\n"
+    "                  die taak wordt opnieuw gedaan, met een waarschuwing;\n"
+    "                  regels die elkaar tegenspreken geven afsluitstatus 2.\n"
+    "  --status        zoek niet, maar zeg hoe het bewijs in MAP ervoor staat:\n"
+    "                  'taken D van T', de beste rit met taak en getuige, elk\n"
+    "                  journaal met zijn aantal regels, en 'bewezen maximum L'\n"
+    "                  als alle taken er zijn (status 0; anders 1)\n"
+    "  --verify K      doe K willekeurige taken uit het journaal en de beste\n"
+    "                  opnieuw en vergelijk ze met hun regels; eindigt met\n"
+    "                  'geverifieerd K taken, geen verschil' (status 0) of het\n"
+    "                  eerste verschil (status 1); --seed herhaalt de keuze\n"
+    "  --convert       geef de regels van een ouder journaal (zonder\n"
+    "                  controlegetal) hun controlegetal; zoek niet, en laat\n"
+    "                  geen zoektocht tegelijk in MAP schrijven\n"
     "  -h, --help      toon deze hulp\n"
     "\n"
-    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), 2 fout in\n"
-    "de opdracht.\n";
+    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), bij\n"
+    "--status niet alle taken gedaan, bij --verify een verschil; 2 fout in de\n"
+    "opdracht, of een journaal met regels die elkaar tegenspreken.\n";
 
 std::atomic<bool> g_stop{false};
 
@@ -127,6 +146,8 @@ struct SearchSettings {
     bool shardGiven = false;
     QString out;
     QString partsDir;
+    enum class JournalMode { None, Status, Verify, Convert } journalMode = JournalMode::None;
+    uint64_t verifyCount = 0;
 };
 
 int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
@@ -169,14 +190,18 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     if (s.partsDir.isEmpty()) {
         result = RunExactSearch(options);
     } else {
-        const JournaledSearchResult journaled =
-            RunJournaledExactSearch(options, s.partsDir.toStdString());
+        const JournaledSearchResult journaled = RunJournaledExactSearch(
+            options, s.partsDir.toStdString(), [&](const std::string& warning) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(command),
+                             TerminalSafe(warning).c_str());
+            });
         if (!journaled.Error.empty()) {
             if (timer.joinable()) {
                 timer.request_stop();
                 timer.join();
             }
-            std::fprintf(stderr, "%s: %s\n", qPrintable(command), journaled.Error.c_str());
+            std::fprintf(stderr, "%s: %s\n", qPrintable(command),
+                         TerminalSafe(journaled.Error).c_str());
             return 2;
         }
         result = journaled.Search;
@@ -249,6 +274,21 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
     return 0;
 }
 
+int RunJournalMode(const QString& command, const SearchSettings& s, bool terminal) {
+    const std::string dir = s.partsDir.toStdString();
+    switch (s.journalMode) {
+    case SearchSettings::JournalMode::Status:
+        return RunJournalStatus(command, s.N, dir, &g_stop);
+    case SearchSettings::JournalMode::Verify:
+        return RunJournalVerify(command, s.N, dir, s.verifyCount, s.seed, s.threads, terminal,
+                                &g_stop);
+    case SearchSettings::JournalMode::Convert:
+    case SearchSettings::JournalMode::None:
+        break;
+    }
+    return RunJournalConvert(command, s.N, dir, &g_stop);
+}
+
 } // namespace
 
 int RunSearchCommand(const QStringList& arguments) {
@@ -264,7 +304,11 @@ int RunSearchCommand(const QStringList& arguments) {
     const QCommandLineOption out("out", QString(), "BESTAND");
     const QCommandLineOption shard("shard", QString(), "K/M");
     const QCommandLineOption partsDir("parts-dir", QString(), "MAP");
-    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir});
+    const QCommandLineOption proofStatus("status");
+    const QCommandLineOption verifyJobs("verify", QString(), "K");
+    const QCommandLineOption convertJournal("convert");
+    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir, proofStatus,
+                       verifyJobs, convertJournal});
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
@@ -354,6 +398,38 @@ int RunSearchCommand(const QStringList& arguments) {
             return ReportUsageError(command, "bij --parts-dir hoort een map.");
         }
     }
+    if (const int modes = int(parser.isSet(proofStatus)) + int(parser.isSet(verifyJobs)) +
+                          int(parser.isSet(convertJournal));
+        modes > 0) {
+        const char* const mode = parser.isSet(proofStatus)  ? "--status"
+                                 : parser.isSet(verifyJobs) ? "--verify"
+                                                            : "--convert";
+        if (modes > 1) {
+            return ReportUsageError(command, "--status, --verify en --convert gaan niet samen.");
+        }
+        if (!s.exact || s.partsDir.isEmpty()) {
+            return ReportUsageError(command, std::string(mode) +
+                                                 " leest het journaal van het exacte zoeken; "
+                                                 "gebruik het samen met --exact en --parts-dir.");
+        }
+        for (const auto& [option, name] :
+             {std::pair{&shard, "--shard"}, {&out, "--out"}, {&seconds, "--seconds"}}) {
+            if (parser.isSet(*option)) {
+                return ReportUsageError(command,
+                                        std::string(name) + " hoort niet bij " + mode + ".");
+            }
+        }
+        if (parser.isSet(verifyJobs)) {
+            if (!ParseWhole(parser.value(verifyJobs), "--verify", 0, 1000000000000LL, value,
+                            error)) {
+                return ReportUsageError(command, error);
+            }
+            s.verifyCount = uint64_t(value);
+        }
+        s.journalMode = parser.isSet(proofStatus)  ? SearchSettings::JournalMode::Status
+                        : parser.isSet(verifyJobs) ? SearchSettings::JournalMode::Verify
+                                                   : SearchSettings::JournalMode::Convert;
+    }
     if (parser.isSet(out)) {
         s.out = parser.value(out);
         if (s.out.isEmpty()) {
@@ -366,7 +442,8 @@ int RunSearchCommand(const QStringList& arguments) {
         s.out = QStringLiteral("T2012auto%1.txt").arg(s.N);
     }
     QString writeError;
-    if (!CanWrite(s.out, writeError)) {
+    // The journal modes write no result file.
+    if (s.journalMode == SearchSettings::JournalMode::None && !CanWrite(s.out, writeError)) {
         return ReportUsageError(command, "kan '" + s.out.toStdString() +
                                              "' niet schrijven: " + writeError.toStdString());
     }
@@ -377,7 +454,10 @@ int RunSearchCommand(const QStringList& arguments) {
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int status = 2;
     try {
-        status = s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal);
+        status =
+            s.journalMode != SearchSettings::JournalMode::None
+                ? RunJournalMode(command, s, terminal)
+                : (s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal));
     } catch (const std::system_error& e) {
         // Not even one search thread: nothing was searched, so no result.
         std::fprintf(stderr, "%s: kan niet zoeken, het systeem start geen thread: %s\n",

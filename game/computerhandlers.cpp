@@ -1,5 +1,5 @@
 // The computer player of the two-player game and the tip: the controls under
-// "Computer speelt", the pause before a computer move, and the searches that
+// "Computer", the pause before a computer move, and the searches that
 // run on their own thread and answer only for the position they were asked
 // about.
 #include "app/mainwindow.h"
@@ -80,13 +80,13 @@ void TF_Telm2012::createComputerControls() {
     // each control 6 pixels from the next. "Computer speelt" is wider than
     // the panel allows, so the heading is the one word; the boxes say the rest.
     L_Computer = new QLabel(QStringLiteral("Computer"), P_Game);
-    L_Computer->setGeometry(6, 328, 94, 16);
+    L_Computer->setGeometry(7, 327, 92, 16);
     L_Computer->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     // One above the other: side by side they do not fit between the margins.
     C_ComputerRood = new QCheckBox(QStringLiteral("Rood"), P_Game);
-    C_ComputerRood->setGeometry(14, 350, 80, 18);
+    C_ComputerRood->setGeometry(14, 349, 80, 18);
     C_ComputerGeel = new QCheckBox(QStringLiteral("Geel"), P_Game);
-    C_ComputerGeel->setGeometry(14, 374, 80, 18);
+    C_ComputerGeel->setGeometry(14, 373, 80, 18);
     for (auto [box, player] : {std::pair{C_ComputerRood, QStringLiteral("Rood")},
                                std::pair{C_ComputerGeel, QStringLiteral("Geel")}}) {
         box->setToolTip(QStringLiteral("De computer speelt voor ") + player);
@@ -94,11 +94,11 @@ void TF_Telm2012::createComputerControls() {
     }
 
     L_Niveau = new QLabel(QStringLiteral("Niveau"), P_Game);
-    L_Niveau->setGeometry(6, 398, 94, 16);
+    L_Niveau->setGeometry(7, 397, 92, 16);
     L_Niveau->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     // Wide enough for "gevorderd" with its arrow, centred under the buttons.
     CB_Niveau = new QComboBox(P_Game);
-    CB_Niveau->setGeometry(7, 420, 92, 22);
+    CB_Niveau->setGeometry(7, 419, 92, 22);
     CB_Niveau->addItems(NiveauNames);
     CB_Niveau->setToolTip(
         QStringLiteral("Hoe sterk de computer speelt:\nbeginner kijkt twee zetten "
@@ -109,7 +109,7 @@ void TF_Telm2012::createComputerControls() {
     CB_Niveau->setCurrentIndex(stored >= 0 ? stored : DefaultNiveau);
 
     // Beside the move buttons whose choice it explains.
-    B_Tip = pushButton(P_Game, QStringLiteral("Tip"), 14, 189);
+    B_Tip = pushButton(P_Game, QStringLiteral("Tip"), 14, 188);
     B_Tip->setToolTip(QStringLiteral("Wie wint er bij perfect spel, en met welke zet?"));
     B_Tip->setAccessibleName(QStringLiteral("Tip"));
     B_Tip->setAccessibleDescription(B_Tip->toolTip());

@@ -111,6 +111,9 @@ void TF_Telm2012::S_Road_GClick() {
 }
 
 void TF_Telm2012::B_SpelClick() {
+    // A game that has ended is not played on; "Opnieuw" starts a new one.
+    if (gameOver())
+        return;
     // Play starts again on the game board: a visited view left open ends here,
     // as it does with a new game, so its button and the board agree again.
     const bool viewWasShown = visitedViewShown();
@@ -159,9 +162,10 @@ void TF_Telm2012::B_Opnieuw_GClick() {
     m_visitedReturnStatus = -1;
     B_Bezocht->setText(QStringLiteral("Bezocht"));
     B_Opnieuw_G->setEnabled(true);
+    B_Spel->setEnabled(true);
     s.GC = 0;
     s.GCMax = 0;
-    m_drawnAtEnd = false;
+    m_lastEnding = LastEnding::None;
     TRAutoGame& g = s.AGA[0];
     g.CountA = 0;
     g.CountB = 0;
@@ -230,10 +234,10 @@ void TF_Telm2012::GameStep() {
     if (s.GameStatus != G15 && s.GameStatus != G16)
         return;
     if (s.GC == Speelduur) {
-        setTekst(DrawText());
-        s.GameStatus = G19;
-        m_drawnAtEnd = true;
-        paintFinalPosition();
+        // The history is full: a draw at its last snapshot.
+        s.GCMax = s.GC;
+        m_lastEnding = LastEnding::Drawn;
+        showEndedGame();
         return;
     }
     const Player mover = MoverOf(s.GameStatus);
@@ -242,52 +246,36 @@ void TF_Telm2012::GameStep() {
     const int32_t PX = red ? before.AutoAX : before.AutoBX;
     const int32_t PY = red ? before.AutoAY : before.AutoBY;
     const MoveResult r = ApplyMove(before, mover, s.CarAction);
-    s.AGA[s.GC + 1] = r.next;
-    if (r.loses) {
-        S_Straight->setEnabled(false);
-        S_Curved->setEnabled(false);
-        setTekst(WinText(red ? Winner::Yellow : Winner::Red));
-        // Draw the losing car black, facing where it wanted to go, without
-        // changing the snapshot.
-        int32_t& orientation = red ? s.AGA[s.GC].AutoAO : s.AGA[s.GC].AutoBO;
-        const int32_t PO_OUD = orientation;
-        orientation = r.PO;
-        s.OldGameStatus = s.GameStatus;
-        s.GameStatus = G19;
-        PaintBoxPaintCel(PX, PY);
-        // The game is over: the winner's car turns black too.
-        PaintBoxPaintCel(red ? before.AutoBX : before.AutoAX, red ? before.AutoBY : before.AutoAY);
-        s.GameStatus = s.OldGameStatus;
-        orientation = PO_OUD;
-        s.GameStatus += 2;
-        // Nothing beyond the losing move can be reached by a step forward.
-        s.GCMax = s.GC;
-        s.GC += 1;
-        S_Back->setEnabled(true);
-        S_Forward->setEnabled(false);
-        return;
-    }
-    if (r.countRose)
-        (red ? L_CRood : L_CGeel)->setText(FromStd(CountText(red ? r.next.CountA : r.next.CountB)));
-    s.GameStatus = GameSum - s.GameStatus;
-    if (r.winner != Winner::None) {
-        S_Straight->setEnabled(false);
-        S_Curved->setEnabled(false);
-        setTekst(WinText(r.winner));
-        s.GameStatus = G19;
-    } else {
-        showTurn();
-    }
-    s.GC += 1;
-    s.GCMax = s.GC;
-    m_drawnAtEnd = false;
     S_Back->setEnabled(true);
     S_Forward->setEnabled(false);
+    if (r.loses) {
+        s.OldGameStatus = s.GameStatus;
+        // The losing move is kept as the history's last step, so that a step
+        // forward reaches this ending again: nothing has moved, but the loser
+        // faces where it wanted to go.
+        TRAutoGame lost = r.next;
+        (red ? lost.AutoAO : lost.AutoBO) = r.PO;
+        s.AGA[s.GC + 1] = lost;
+        s.GC += 1;
+        s.GCMax = s.GC;
+        m_lastEnding = red ? LastEnding::RedLost : LastEnding::YellowLost;
+        showEndedGame();
+        return;
+    }
+    s.AGA[s.GC + 1] = r.next;
+    s.GC += 1;
+    s.GCMax = s.GC;
+    m_lastEnding = LastEnding::None;
+    if (r.countRose)
+        (red ? L_CRood : L_CGeel)->setText(FromStd(CountText(red ? r.next.CountA : r.next.CountB)));
+    if (r.winner != Winner::None) {
+        showEndedGame();
+        return;
+    }
+    s.GameStatus = GameSum - s.GameStatus;
+    showTurn();
     PaintBoxPaintCel(PX, PY);
     PaintBoxPaintCel(r.PNX, r.PNY);
-    // A win ends the game, so the loser's car turns black as well.
-    if (r.winner != Winner::None)
-        PaintBoxPaintCel(red ? r.next.AutoBX : r.next.AutoAX, red ? r.next.AutoBY : r.next.AutoAY);
 }
 
 void TF_Telm2012::leaveVisitedViewForStep() {
@@ -301,7 +289,12 @@ void TF_Telm2012::leaveVisitedViewForStep() {
 bool TF_Telm2012::gameEndedAt(int32_t gc) const {
     const ProgramState& s = *m_state;
     const TRAutoGame& g = s.AGA[gc];
-    return gc == s.GCMax && (g.CountA == 16 || g.CountB == 16 || (gc == Speelduur && m_drawnAtEnd));
+    return gc == s.GCMax && (g.CountA == 16 || g.CountB == 16 || m_lastEnding != LastEnding::None);
+}
+
+bool TF_Telm2012::gameOver() const {
+    const int32_t status = visitedViewShown() ? m_visitedReturnStatus : m_state->GameStatus;
+    return status >= G17 && status <= G19;
 }
 
 void TF_Telm2012::stepThroughHistory(int32_t delta) {
@@ -319,6 +312,7 @@ void TF_Telm2012::stepThroughHistory(int32_t delta) {
     }
     S_Straight->setEnabled(true);
     S_Curved->setEnabled(true);
+    B_Spel->setEnabled(true);
     PaintBoxPaint();
     s.GameStatus = GameSum - s.GameStatus;
     showTurn();
@@ -327,16 +321,29 @@ void TF_Telm2012::stepThroughHistory(int32_t delta) {
 void TF_Telm2012::showEndedGame() {
     ProgramState& s = *m_state;
     const TRAutoGame& g = s.AGA[s.GC];
-    s.GameStatus = G19;
-    setTekst(FinishedText(g));
-    // As the ending left it: after a win the winner's mark and no move
-    // button; after a draw the turn's mark and the buttons, which do nothing.
     const bool won = g.CountA == 16 || g.CountB == 16;
-    const bool redMark = won ? g.CountA == 16 : s.GC % 2 == 0;
+    const bool lost =
+        !won && (m_lastEnding == LastEnding::RedLost || m_lastEnding == LastEnding::YellowLost);
+    // The mark of the player whose move ended the game: the winner of a 16th
+    // cell, the loser of a losing move, after a draw the player whose move
+    // found the history full.
+    bool redMark = s.GC % 2 == 0;
+    if (won) {
+        s.GameStatus = G19;
+        redMark = g.CountA == 16;
+    } else if (lost) {
+        redMark = m_lastEnding == LastEnding::RedLost;
+        s.GameStatus = redMark ? G17 : G18;
+    } else {
+        s.GameStatus = G19;
+    }
+    setTekst(s.GameStatus == G19 ? FinishedText(g) : StatusLineText(s.GameStatus));
     S_Auto_Red->setVisible(redMark);
     S_Auto_Yellow->setVisible(!redMark);
-    S_Straight->setEnabled(!won);
-    S_Curved->setEnabled(!won);
+    // Nothing is left to play: the buttons that would make a move or start
+    // play are off.
+    for (QWidget* w : std::initializer_list<QWidget*>{S_Straight, S_Curved, B_Spel})
+        w->setEnabled(false);
     paintFinalPosition();
 }
 

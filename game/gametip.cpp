@@ -11,11 +11,19 @@ std::string TipText(const GameAnalysis& a, Player toMove) {
     const bool moverWins = (a.value.outcome == GameOutcome::RedWins) == (toMove == Player::Red);
     if (moverWins)
         return "Tip: " + GameValueText(a.value) + " met " + best;
-    // Both moves lose: the best one is the one that holds out longest, unless
-    // they lose equally fast and no move holds out longer.
+    return "Tip: " + LostPositionText(a, toMove, best);
+}
+
+std::string LostPositionText(const GameAnalysis& a, Player toMove, const std::string& bestName) {
     const std::string mover = toMove == Player::Red ? "Rood" : "Geel";
-    const std::string lost = "Tip: " + GameValueText(a.value) + ", wat " + mover + " ook doet";
+    // A loss in one move is the mover's own move: "Geel wint in 1 zet" would
+    // read as if the winner still had to move.
+    if (a.value.moves == 1)
+        return mover + " verliest met elke zet";
+    // The best move is the one that holds out longest, unless both lose
+    // equally fast and no move holds out longer.
+    const std::string lost = GameValueText(a.value) + ", wat " + mover + " ook doet";
     if (a.straight == a.turn)
         return lost;
-    return lost + "; " + best + " houdt het langst stand";
+    return lost + "; " + bestName + " houdt het langst stand";
 }

@@ -69,6 +69,8 @@ class TestCheck : public QObject {
     void exitStatus();
     void quotesCsv();
     void guardsNamesAndClaims();
+    void guardsFormulaBehindBlank_data();
+    void guardsFormulaBehindBlank();
     void refusesHostileFiles();
     void refusesHostileArguments_data();
     void refusesHostileArguments();
@@ -238,6 +240,27 @@ void TestCheck::guardsNamesAndClaims() {
                    "./@a.txt            4  (2,2)         3          9999      19  claim te hoog\n"
                    "./fout\\xFF\\xC3.txt  4  (2,2)         3  99999999999…      19  claim te "
                    "hoog\n"));
+}
+
+void TestCheck::guardsFormulaBehindBlank_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addRow("carriage return") << QByteArray("\r=1.txt") << QByteArray("\"'\r=1.txt\"");
+    QTest::addRow("tab") << QByteArray("\t=1.txt") << QByteArray("\"'\t=1.txt\"");
+}
+
+// Some spreadsheets pass over a leading carriage return or tab and run the rest
+// as a formula, so such a name is guarded as well.
+void TestCheck::guardsFormulaBehindBlank() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, cell);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(Entry("ok-start.txt"), dir.filePath(QFile::decodeName(name))));
+    const Run r = RunTelmaris({"check", "--csv", "--", QFile::decodeName(name)}, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, "bestand,N,start,richting,claim,lengte,oordeel\r\n" + cell +
+                        ",4,\"(2,2)\",3,19,19,ok\r\n");
 }
 
 // Inside a folder: a FIFO, a symbolic link loop, a link to nothing and a sparse

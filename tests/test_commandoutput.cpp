@@ -90,6 +90,7 @@ class TestCommandOutput : public QObject {
     void writesThroughALinkKeepingOwnerAndMode();
     void failedWriteIsAnError_data();
     void failedWriteIsAnError();
+    void failedFlushToDiskIsAnError();
     void lostStandardOutputIsAnError_data();
     void lostStandardOutputIsAnError();
 };
@@ -233,6 +234,33 @@ void TestCommandOutput::failedWriteIsAnError() {
              QStringList{"f.txt"});
 }
 
+// A disk that takes every write but fails the flush to it (fsync gives EIO in
+// this folder only): the search says so and fails, and the file from before
+// stays as it was, with no temporary file left beside it.
+void TestCommandOutput::failedFlushToDiskIsAnError() {
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    QFile old(dir.filePath(QStringLiteral("f.txt")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("oud\n");
+    old.close();
+
+    const Outcome o =
+        RunShell(QStringLiteral("LD_PRELOAD='%1' FSYNCFAIL_FOLDER='%2' exec \"$T\" search --size 4 "
+                                "--exact --out f.txt")
+                     .arg(QStringLiteral(TELMARIS_FSYNC_FAIL_PRELOAD), folder),
+                 folder);
+    QCOMPARE(o.status, 2);
+    QVERIFY2(
+        o.err.contains(QStringLiteral("kan 'f.txt' niet schrijven: schrijffout van het apparaat")),
+        qPrintable(o.err));
+    QCOMPARE(o.out, QString());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("oud\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{"f.txt"});
+}
+
 void TestCommandOutput::lostStandardOutputIsAnError_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("redirection");
@@ -240,6 +268,9 @@ void TestCommandOutput::lostStandardOutputIsAnError_data() {
     const QString heuristic = QStringLiteral("search --size 4 --seconds 1 --out f.txt");
     const QString game = QStringLiteral("game 'gggggggggggggggg 1,4,1 2,3,2'");
     const QString check = QStringLiteral("check /dev/null");
+    // 45 KB of refused rows: beyond the stream's buffer, so that a write fails
+    // before the final flush, which then has nothing left to fail on.
+    const QString largeCheck = QStringLiteral("check $(yes /dev/null | head -n 400)");
     const QString help = QStringLiteral("--help");
     for (const auto& [name, redirection] : {std::pair{"full disk", QStringLiteral(">/dev/full")},
                                             std::pair{"closed", QStringLiteral(">&-")}}) {
@@ -248,6 +279,10 @@ void TestCommandOutput::lostStandardOutputIsAnError_data() {
         QTest::addRow("game, %s", name) << game << redirection;
         QTest::addRow("check, %s", name) << check << redirection;
         QTest::addRow("help, %s", name) << help << redirection;
+        QTest::addRow("check with large output, %s", name) << largeCheck << redirection;
+        for (const char* sub : {"check", "search", "game", "render"})
+            QTest::addRow("%s help, %s", sub, name)
+                << sub + QStringLiteral(" --help") << redirection;
     }
 }
 
@@ -257,7 +292,8 @@ void TestCommandOutput::lostStandardOutputIsAnError() {
     QTemporaryDir dir;
     const Outcome o = RunShell("\"$T\" " + command + " " + redirection, dir.path());
     QCOMPARE(o.status, 2);
-    QVERIFY2(o.err.contains(QStringLiteral(": de uitvoer kan niet worden geschreven: ")),
+    // Once the stream has dropped a write, the reason is no longer known.
+    QVERIFY2(o.err.contains(QStringLiteral(": de uitvoer kan niet worden geschreven")),
              qPrintable(o.err));
 }
 

@@ -34,6 +34,8 @@ class TestGameCommand : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void startSetUpAsText();
+    void valueLine_data();
+    void valueLine();
     void json_data();
     void json();
     void malformed_data();
@@ -59,6 +61,35 @@ void TestGameCommand::startSetUpAsText() {
     // Eighteen moves, the last one Yellow's forced move off the board.
     QCOMPARE(lines.at(22), QStringLiteral("   18. Geel rechtuit (rijdt van het bord: verloren)"));
     QCOMPARE(lines.size(), 24);
+}
+
+void TestGameCommand::valueLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line");
+    QTest::addRow("the mover wins")
+        << QStringList{"game", Start} << "Waarde:     Rood wint in 18 zetten, met afslaan";
+    // A position the mover loses is told from the mover's side, as the window's
+    // tip tells it: the best move is the mover's, not the winner's.
+    QTest::addRow("Red loses at once, all blue")
+        << QStringList{"game", "bbbbbbbbbbbbbbbb 1,4,1 2,3,2"}
+        << "Waarde:     Rood verliest met elke zet";
+    QTest::addRow("Yellow loses at once")
+        << QStringList{"game", "--to-move", "geel", "gggggggggggggggg 4,4,2 1,1,1"}
+        << "Waarde:     Geel verliest met elke zet";
+    QTest::addRow("Red loses, one move holds out longer")
+        << QStringList{"game", "gggggggggggggggg 1,1,4 3,3,2"}
+        << "Waarde:     Geel wint in 7 zetten, wat Rood ook doet; rechtuit houdt het langst "
+           "stand";
+}
+
+// The line with the value of the position, the fourth of the text output.
+void TestGameCommand::valueLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+    const Run r = RunTelmaris(arguments);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.split(QLatin1Char('\n')).value(3), line);
 }
 
 void TestGameCommand::json_data() {

@@ -70,6 +70,7 @@ class TestHtmlPage : public QObject {
   private Q_SLOTS:
     void browserShowsEveryRowAndPicture();
     void tenThousandEntriesOpen();
+    void nameLikeAnEntityShowsAsWritten();
 };
 
 void TestHtmlPage::browserShowsEveryRowAndPicture() {
@@ -144,6 +145,29 @@ void TestHtmlPage::tenThousandEntriesOpen() {
     QCOMPARE(Count(dom, "<tr><th scope=\"row\">"), 10000);
     QCOMPARE(Count(dom, "<img class=\"eind\""), 20);
     QVERIFY(dom.contains("</html>"));
+}
+
+// A name that already reads like HTML entities must show those characters, not
+// the ones they stand for: the browser's text is "x&lt;script&gt;.txt", which
+// its dump writes with every & escaped once more.
+void TestHtmlPage::nameLikeAnEntityShowsAsWritten() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("in"));
+    const QString in = dir.filePath("in");
+    QVERIFY(CopyEntry("entries/ok-start.txt", in + "/x&lt;script&gt;.txt"));
+
+    const QString page = WritePage(dir, in, 0);
+    QVERIFY(!page.isEmpty());
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("/x&amp;lt;script&amp;gt;.txt</th>"));
+
+    const QString dom = DumpDom(dir, page);
+    QVERIFY(dom.contains("</html>"));
+    QVERIFY(dom.contains("<th scope=\"row\">" + in + "/x&amp;lt;script&amp;gt;.txt</th>"));
+    QVERIFY(dom.contains("alt=\"Eindbord van " + in + "/x&amp;lt;script&amp;gt;.txt: 19 stappen"));
+    QCOMPARE(Count(dom, "x&lt;script&gt;"), 0);
 }
 
 QTEST_MAIN(TestHtmlPage)

@@ -89,6 +89,8 @@ void TestRecords::journalOfEightReproduces() {
     std::vector<const ExactJournalLine*> small;
     for (const auto& [job, line] : lines) {
         QVERIFY(job < jobCount);
+        // Every kept line carries its check value.
+        QVERIFY(line.Checked);
         if (best == nullptr || line.Length > best->Length)
             best = &line;
         if (line.Runs < 2'000'000)

@@ -8,6 +8,9 @@
 #include "path/pathstep.h"
 #include "path/startdata.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -15,6 +18,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,7 +136,11 @@ class TestSearch : public QObject {
     void jobsCoverEveryBorderStart();
     void everyWalkGivesTheSameRuns_data();
     void everyWalkGivesTheSameRuns();
-    void journalSkipsTornAndForeignLines();
+    void journalLineCarriesItsCheckValue();
+    void journalReaderTrustsOnlyWhatItWrites_data();
+    void journalReaderTrustsOnlyWhatItWrites();
+    void journalReaderReadsOnlyRegularFiles_data();
+    void journalReaderReadsOnlyRegularFiles();
     void everyHeuristicFileIsAValidEntry();
     void beamThatDropsNothingIsTheExactSearch_data();
     void beamThatDropsNothingIsTheExactSearch();
@@ -415,25 +424,269 @@ void TestSearch::everyWalkGivesTheSameRuns() {
     QCOMPARE(other.Best.InitX, bytes.Best.InitX);
 }
 
-// A crash may leave the last line of a journal without its end; its job must
-// count as not done, even where what is left reads as a shorter line.
-void TestSearch::journalSkipsTornAndForeignLines() {
-    const std::string whole = ExactJournalLineText(6, {7, 151, 1234}) +
-                              ExactJournalLineText(6, {9, 160, 99}) +
-                              "n7 taak 3 lengte 200 ritten 5\n" + "n6 taak 4 lengte x ritten 5\n" +
-                              ExactJournalLineText(6, {12, 163, 4321});
-    std::map<uint64_t, ExactJournalLine> lines;
-    ReadExactJournalText(whole, 6, lines);
-    QCOMPARE(int(lines.size()), 3);
-    QCOMPARE(lines.at(12).Length, 163);
-    QCOMPARE(lines.at(12).Runs, uint64_t(4321));
-    for (std::size_t cut = 1; cut <= 8; ++cut) {
-        lines.clear();
-        ReadExactJournalText(std::string_view(whole).substr(0, whole.size() - cut), 6, lines);
-        QCOMPARE(int(lines.size()), 2);
-        QVERIFY(!lines.contains(12));
-        QCOMPARE(lines.at(9).Length, 160);
+// The line the program writes: its content, then the CRC-32 of that content
+// as zlib computes it (python3 -c 'import zlib; print(hex(zlib.crc32(b"...")))').
+void TestSearch::journalLineCarriesItsCheckValue() {
+    QCOMPARE(ExactJournalCheckValue("n7 taak 12 lengte 45 ritten 678"), 0xbeed2f15u);
+    QCOMPARE(ExactJournalLineText(7, {12, 45, 678}),
+             std::string("n7 taak 12 lengte 45 ritten 678 crc beed2f15\n"));
+    QCOMPARE(ExactJournalLineText(8, {0, -1, 0}).substr(0, 28),
+             std::string("n8 taak 0 lengte -1 ritten 0"));
+}
+
+namespace {
+
+// A line as written, without its line end.
+QByteArray Written(int n, uint64_t job, int32_t length, uint64_t runs) {
+    return QByteArray::fromStdString(ExactJournalLineText(n, {job, length, runs})).chopped(1);
+}
+
+QByteArray WithCheck(const QByteArray& text) {
+    return text + " crc " +
+           QByteArray::number(ExactJournalCheckValue(std::string_view(text.data(), text.size())),
+                              16)
+               .rightJustified(8, '0');
+}
+
+// The trusted lines as "job:length" in job order, and the read's messages.
+QString TrustedText(const ExactJournalRead& read) {
+    QStringList out;
+    for (const auto& [job, line] : read.Lines)
+        out << QStringLiteral("%1:%2").arg(job).arg(line.Length);
+    return out.join(' ');
+}
+
+QString Messages(const ExactJournalRead& read) {
+    QStringList out;
+    for (const std::string& warning : read.Warnings)
+        out << QString::fromStdString(warning);
+    return out.join('\n');
+}
+
+} // namespace
+
+void TestSearch::journalReaderTrustsOnlyWhatItWrites_data() {
+    // Journal files a (and b) of side 7, whose jobs are 0..20849; the lines
+    // trusted, the places (file:line) that warnings name, and the places an
+    // error names (none: no error).
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QString>("trusted");
+    QTest::addColumn<QStringList>("warned");
+    QTest::addColumn<QStringList>("conflict");
+    const QByteArray best = Written(7, 1986, 261, 25294);
+    const QByteArray other = Written(7, 6304, 261, 15964) + "\n" + Written(7, 7, 151, 1234) + "\n";
+    const QString both = "7:151 1986:261 6304:261";
+    const QString without = "7:151 6304:261";
+    QTest::addRow("as written") << best + "\n" + other << QByteArray() << both << QStringList()
+                                << QStringList();
+    QTest::addRow("length edited down to 260")
+        << QByteArray(best).replace("lengte 261", "lengte 260") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("length edited to -1")
+        << QByteArray(best).replace("lengte 261", "lengte -1") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("runs edited") << QByteArray(best).replace("ritten 25294", "ritten 25293") +
+                                        "\n" + other
+                                 << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    // The program writes the check value in lower case (this one has letters).
+    QTest::addRow("check value in capitals")
+        << best.left(best.indexOf(" crc ") + 5) + best.mid(best.indexOf(" crc ") + 5).toUpper() +
+               "\n" + other
+        << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("older form, without check value")
+        << "n7 taak 1986 lengte 261 ritten 25294\n" + other << QByteArray() << both << QStringList()
+        << QStringList();
+    QTest::addRow("older form, length -1")
+        << "n7 taak 1986 lengte -1 ritten 0\n" + other << QByteArray() << "7:151 1986:-1 6304:261"
+        << QStringList() << QStringList();
+    QTest::addRow("identical duplicate") << best + "\n" + other + best + "\n"
+                                         << QByteArray() << both << QStringList() << QStringList();
+    QTest::addRow("identical duplicate, one in the older form")
+        << best + "\n" + other + "n7 taak 1986 lengte 261 ritten 25294\n"
+        << QByteArray() << both << QStringList() << QStringList();
+    QTest::addRow("duplicate that disagrees")
+        << best + "\n" + other + Written(7, 1986, 260, 25294) + "\n"
+        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"};
+    QTest::addRow("duplicate that disagrees in runs only")
+        << best + "\n" + other + Written(7, 1986, 261, 25295) + "\n"
+        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"};
+    QTest::addRow("duplicate that disagrees, older form")
+        << best + "\n" + other + "n7 taak 1986 lengte 260 ritten 25294\n"
+        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"};
+    QTest::addRow("split duplicates across two files")
+        << best + "\n" + other << other + Written(7, 1986, -1, 0) + "\n"
+        << QString() << QStringList() << QStringList{"a:1", "b:3"};
+    QTest::addRow("split identical duplicates") << best + "\n" + other << other + best + "\n"
+                                                << both << QStringList() << QStringList();
+    QTest::addRow("leading zero in the job")
+        << "n7 taak 01986 lengte 260 ritten 25294\n" + other << QByteArray() << without
+        << QStringList{"a:1"} << QStringList();
+    QTest::addRow("leading zero, valid check value")
+        << WithCheck("n7 taak 01986 lengte 260 ritten 25294") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("leading zero in the length")
+        << WithCheck("n7 taak 1986 lengte 0260 ritten 25294") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("leading zero in the runs")
+        << WithCheck("n7 taak 1986 lengte 260 ritten 025294") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("plus sign") << WithCheck("n7 taak +1986 lengte 260 ritten 25294") + "\n" + other
+                               << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("minus zero") << WithCheck("n7 taak 1986 lengte -0 ritten 25294") + "\n" + other
+                                << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("length below -1")
+        << WithCheck("n7 taak 1986 lengte -2 ritten 25294") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("length beyond 32 bits")
+        << WithCheck("n7 taak 1986 lengte 4294967557 ritten 25294") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("N = 6 figures under an n7 label")
+        << Written(6, 1986, 160, 3000).replace("n6 ", "n7 ") + "\n" + other << QByteArray()
+        << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("a line of side 6") << Written(6, 1986, 160, 3000) + "\n" + other << QByteArray()
+                                      << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("job one past the last")
+        << Written(7, 20850, 999, 1) + "\n" + Written(7, 20849, 30, 1) + "\n"
+        << QByteArray() << "20849:30" << QStringList{"a:1"} << QStringList();
+    QTest::addRow("job one past the last, older form")
+        << "n7 taak 20850 lengte 999 ritten 1\n" + other << QByteArray() << without
+        << QStringList{"a:1"} << QStringList();
+    QTest::addRow("job beyond 64 bits")
+        << "n7 taak 18446744073709551616 lengte 999 ritten 1\n" + other << QByteArray() << without
+        << QStringList{"a:1"} << QStringList();
+    // A crash leaves the last line without its end: passed over quietly.
+    QTest::addRow("torn last line")
+        << other + best.chopped(3) << QByteArray() << without << QStringList() << QStringList();
+    QTest::addRow("torn last line, check value gone")
+        << other + best.left(best.indexOf(" crc")) << QByteArray() << without << QStringList()
+        << QStringList();
+    QTest::addRow("line longer than any written")
+        << other + best + QByteArray(300, '7') + "\n"
+        << QByteArray() << without << QStringList{"a:3"} << QStringList();
+    QTest::addRow("torn line longer than any written")
+        << other + best + QByteArray(300, '7') << QByteArray() << without << QStringList{"a:3"}
+        << QStringList();
+    QTest::addRow("line end CR LF")
+        << best + "\r\n" + other << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("two spaces") << QByteArray(best).replace("taak ", "taak  ") + "\n" + other
+                                << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("empty line") << "\n" + other << QByteArray() << without << QStringList{"a:1"}
+                                << QStringList();
+    QTest::addRow("NUL byte") << QByteArray(best).replace(" taak", QByteArray("\0taak", 5)) + "\n" +
+                                     other
+                              << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    QTest::addRow("nine hex digits")
+        << best + "0\n" + other << QByteArray() << without << QStringList{"a:1"} << QStringList();
+    // A damaged line that would disagree is no contradiction: it is not trusted.
+    QTest::addRow("damaged line beside a good one")
+        << best + "\n" + QByteArray(best).replace("lengte 261", "lengte 260") + "\n" + other
+        << QByteArray() << both << QStringList{"a:2"} << QStringList();
+}
+
+// What a journal reader trusts: only lines exactly as the program writes them
+// (or in the older form without a check value) for a job the search has;
+// everything else is named in a warning and its job counts as not done, and
+// two trusted lines that disagree are an error naming both places.
+void TestSearch::journalReaderTrustsOnlyWhatItWrites() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QString, trusted);
+    QFETCH(QStringList, warned);
+    QFETCH(QStringList, conflict);
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write("n7-a.journaal", a));
+    if (!b.isEmpty())
+        QVERIFY(write("n7-b.journaal", b));
+    const ExactJournalRead read = ReadExactJournalFolder(dir.path().toStdString(), 7);
+    const QString error = QString::fromStdString(read.Error);
+    const QString messages = Messages(read);
+    if (conflict.isEmpty()) {
+        QCOMPARE(error, QString());
+        QCOMPARE(TrustedText(read), trusted);
+    } else {
+        QVERIFY2(error.contains("tegenstrijdig"), qPrintable(error));
+        QVERIFY(read.Lines.empty());
     }
+    for (const QString& place : conflict)
+        QVERIFY2(
+            error.contains("n7-" + place.section(':', 0, 0) + ".journaal:" + place.section(':', 1)),
+            qPrintable(place + " in " + error));
+    QCOMPARE(int(read.Warnings.size()), int(warned.size()));
+    for (const QString& place : warned)
+        QVERIFY2(messages.contains("n7-" + place.section(':', 0, 0) +
+                                   ".journaal:" + place.section(':', 1) + ":"),
+                 qPrintable(place + " in " + messages));
+    // A trusted line knows where it was read.
+    for (const auto& [job, line] : read.Lines) {
+        QVERIFY(line.LineNumber >= 1);
+        QVERIFY(line.File < read.Files.size());
+    }
+}
+
+void TestSearch::journalReaderReadsOnlyRegularFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("FIFO") << "fifo";
+    QTest::addRow("link to /dev/zero") << "zero";
+    QTest::addRow("link to a FIFO") << "link to fifo";
+    QTest::addRow("folder") << "folder";
+    QTest::addRow("link to a regular file") << "link";
+    QTest::addRow("many lines that are no journal lines") << "garbage";
+}
+
+// A FIFO is skipped without blocking in open(), /dev/zero without reading
+// it, and a file of garbage gives a bounded number of warnings; the regular
+// journal beside them is read.
+void TestSearch::journalReaderReadsOnlyRegularFiles() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("n7-a.journaal"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(Written(7, 1986, 261, 25294) + "\n") > 0);
+    }
+    const QByteArray strange = QFile::encodeName(dir.filePath("n7-x.journaal"));
+    QString expected = "1986:261";
+    int warnings = 1;
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(strange.constData(), 0644), 0);
+    } else if (kind == "zero") {
+        QCOMPARE(::symlink("/dev/zero", strange.constData()), 0);
+    } else if (kind == "link to fifo") {
+        const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+        QCOMPARE(::symlink(fifo.constData(), strange.constData()), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(dir.filePath("n7-x.journaal")));
+    } else if (kind == "link") {
+        QFile file(dir.filePath("elders"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(Written(7, 6304, 261, 15964) + "\n") > 0);
+        file.close();
+        QCOMPARE(::symlink("elders", strange.constData()), 0);
+        expected = "1986:261 6304:261";
+        warnings = 0;
+    } else if (kind == "garbage") {
+        QFile file(dir.filePath("n7-x.journaal"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 10000; ++i)
+            QVERIFY(file.write("geen regel\n") > 0);
+        // The first few by their place, the rest counted in one more.
+        warnings = 21;
+    }
+    const ExactJournalRead read = ReadExactJournalFolder(dir.path().toStdString(), 7);
+    QCOMPARE(QString::fromStdString(read.Error), QString());
+    QCOMPARE(TrustedText(read), expected);
+    QCOMPARE(int(read.Warnings.size()), warnings);
+    if (warnings > 0)
+        QVERIFY2(Messages(read).contains("n7-x.journaal"), qPrintable(Messages(read)));
+    if (kind == "garbage")
+        QVERIFY2(Messages(read).contains("9980"), qPrintable(Messages(read)));
+    QCOMPARE(int(read.Files.size()), warnings == 1 ? 1 : 2);
 }
 
 // Every file the anytime search writes, the very first improvement of a search

@@ -7,6 +7,7 @@
 #include "fakedialogs.h"
 #include "game/gamerule.h"
 #include "game/gamesearch.h"
+#include "game/gamesetup.h"
 #include "game/gametip.h"
 #include "game/searchworker.h"
 
@@ -266,10 +267,11 @@ void TestWindowComputer::layoutStaysInPanel() {
     QFETCH(bool, playing);
     if (playing)
         startPlay();
-    // Every control keeps 6 pixels of room from the panel's edge and from
+    // Every control keeps 6 pixels of room from the panel's frame and from
     // every other control shown with it.
     constexpr int Room = 6;
-    const QRect inside = w().P_Game->rect().adjusted(Room, Room, -Room, -Room);
+    const QRect inside = w().P_Game->contentsRect().adjusted(Room, Room, -Room, -Room);
+    QCOMPARE(w().P_Game->contentsRect(), w().P_Game->rect().adjusted(1, 1, -1, -1));
     QList<QWidget*> shown;
     for (QWidget* c : w().P_Game->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisible())
@@ -424,7 +426,8 @@ void TestWindowComputer::undoAgainstComputer_data() {
         << "red, computer" << 0 << G15 << "straight curved - forward tip";
     QTest::addRow("before the computer's answer")
         << "red" << 0 << G15 << "straight curved - forward tip";
-    QTest::addRow("after the human lost") << "lose" << 0 << G15 << "straight curved - - tip";
+    // The losing move can be played again with a step forward.
+    QTest::addRow("after the human lost") << "lose" << 0 << G15 << "straight curved - forward tip";
     QTest::addRow("from the visited view")
         << "red, computer, visited" << 0 << G15 << "straight curved - forward tip";
     QTest::addRow("human plays Yellow: back to its own turn")
@@ -514,9 +517,12 @@ void TestWindowComputer::tipText_data() {
     QTest::addRow("mover loses")
         << yellow << 4 << 2 << _Straight << true
         << "Tip: Geel wint in 4 zetten, wat Rood ook doet; Rechtuit houdt het langst stand";
-    // Neither move holds out longer, so none is named.
-    QTest::addRow("both moves lose in one")
-        << red << 1 << 1 << _Straight << false << "Tip: Rood wint in 1 zet, wat Geel ook doet";
+    // Neither move holds out longer, so none is named; a loss at once is told
+    // from the side of the player who makes it.
+    QTest::addRow("both moves lose in one, Yellow to move")
+        << red << 1 << 1 << _Straight << false << "Tip: Geel verliest met elke zet";
+    QTest::addRow("both moves lose in one, Red to move")
+        << yellow << 1 << 1 << _Curved << true << "Tip: Rood verliest met elke zet";
     QTest::addRow("both moves lose equally slowly")
         << yellow << 6 << 6 << _Curved << true << "Tip: Geel wint in 6 zetten, wat Rood ook doet";
     QTest::addRow("undecided") << open << 0 << 0 << _Curved << false
@@ -567,9 +573,15 @@ void TestWindowComputer::tipForKnownPositions_data() {
     QTest::addColumn<QString>("text");
     QTest::addRow("start set-up") << 0 << 0 << "Tip: Rood wint in 18 zetten met Afslaan";
     QTest::addRow("sixteenth cell") << 1 << 0 << "Tip: Rood wint in 1 zet met Rechtuit";
-    // Both moves lose at once, so neither is named as holding out longer.
-    QTest::addRow("both moves leave the board")
-        << 2 << 0 << "Tip: Geel wint in 1 zet, wat Rood ook doet";
+    // Both moves lose at once: the player to move loses, whatever it does.
+    QTest::addRow("both moves leave the board") << 2 << 0 << "Tip: Rood verliest met elke zet";
+    QTest::addRow("both moves leave the board, all blue")
+        << 3 << 0 << "Tip: Rood verliest met elke zet";
+    QTest::addRow("Yellow cornered, Yellow to move") << 4 << 1 << "Tip: Geel verliest met elke zet";
+    // One move loses at once, the other holds out for seven moves.
+    QTest::addRow("Red loses slowly") << 5 << 0
+                                      << "Tip: Geel wint in 7 zetten, wat Rood ook doet; "
+                                         "Rechtuit houdt het langst stand";
     // Red's win needs 18 moves, but the draw at move 500 comes first.
     QTest::addRow("too close to the draw")
         << 0 << 498 << "Tip: binnen bereik nog niet beslist; probeer ";
@@ -580,7 +592,14 @@ void TestWindowComputer::tipForKnownPositions() {
     QFETCH(int, position);
     QFETCH(int, gc);
     QFETCH(QString, text);
-    const TRAutoGame positions[] = {StartSnapshot(), RedWinsInOne(), RedLosesInOne()};
+    const TRAutoGame positions[] = {
+        StartSnapshot(),
+        RedWinsInOne(),
+        RedLosesInOne(),
+        ParseGameSetup("bbbbbbbbbbbbbbbb 1,4,1 2,3,2").setup,
+        ParseGameSetup("gggggggggggggggg 4,4,2 1,1,1").setup,
+        ParseGameSetup("gggggggggggggggg 1,1,4 3,3,2").setup,
+    };
     putPosition(positions[position], gc);
     Click(w().B_Tip);
     waitForSearches();

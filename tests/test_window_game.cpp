@@ -11,12 +11,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -175,6 +177,53 @@ QString EnabledButtons(const TF_Telm2012& w) {
     return out.join(QLatin1Char(' '));
 }
 
+// Every control of the game panel a player can use that is enabled, by the
+// name it shows or is known by, from the top of the panel down, e.g.
+// "Opnieuw, Bezocht, Help". The car beside the moves is left out: in play it
+// is a picture of whose turn it is, with no press of its own.
+QString EnabledControls(const TF_Telm2012& w) {
+    QList<QWidget*> controls;
+    for (QWidget* c : w.P_Game->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible() && c->isEnabled() && c != w.S_Auto_Red && c != w.S_Auto_Yellow &&
+            (qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c)))
+            controls << c;
+    std::sort(controls.begin(), controls.end(), [](QWidget* a, QWidget* b) {
+        return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+    });
+    QStringList out;
+    for (QWidget* c : controls) {
+        const auto* b = qobject_cast<QAbstractButton*>(c);
+        out << (b && !b->text().isEmpty() ? b->text() : c->accessibleName());
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// What a player may still do once a game has ended: step back, look at the
+// visits, start anew, and the controls that are not about this game.
+const QString EndedControls =
+    QStringLiteral("Een zet terug, Opnieuw, Bezocht, Rood, Geel, Niveau, Help, Hoofdmenu");
+
+// The ways a game ends, each reached by play in playToEnding(): a 16th cell, a
+// car leaving the board or driving onto the other, and the full history.
+struct Ending {
+    const char* name;
+    const char* text; // the status line it leaves
+    int status;
+    int countA, countB; // the cells each player has entered at the end
+};
+
+const Ending Endings[] = {
+    {"Red wins by 16 cells", "Het spel is beeindigd, Speler Rood heeft gewonnen!", G19, 16, 0},
+    {"Yellow wins by 16 cells", "Het spel is beeindigd, Speler Geel heeft gewonnen!", G19, 2, 16},
+    {"Red leaves the board", "Het spel is beeindigd, Speler Geel heeft gewonnen!", G17, 0, 0},
+    {"Yellow leaves the board", "Het spel is beeindigd, Speler Rood heeft gewonnen!", G18, 4, 3},
+    {"Red drives onto Yellow", "Het spel is beeindigd, Speler Geel heeft gewonnen!", G17, 0, 0},
+    {"Yellow drives onto Red", "Het spel is beeindigd, Speler Rood heeft gewonnen!", G18, 1, 0},
+    {"Red turns onto Yellow", "Het spel is beeindigd, Speler Geel heeft gewonnen!", G17, 0, 0},
+    {"Yellow turns onto Red", "Het spel is beeindigd, Speler Rood heeft gewonnen!", G18, 1, 0},
+    {"drawn", "Het spel is beeindigd, NIEMAND heeft gewonnen!", G19, 0, 0},
+};
+
 // A snapshot in which one player has entered every cell but (tx, ty).
 TRAutoGame FifteenVisited(bool red, int tx, int ty) {
     TRAutoGame g = StartSnapshot();
@@ -272,12 +321,16 @@ class TestWindowGame : public QObject {
     void startPlay();
     void playScript(int moves);
     // Fills the history with `g` up to gcMax and puts the game at gc with the
-    // status given, the buttons set as play would have left them.
+    // status given, the buttons, turn mark and counts set as play would have
+    // left them.
     void prepareHistory(const TRAutoGame& g, int gc, int gcMax, int status);
     // Red on (2,1) facing left enters (1,1), its 16th cell, with the move from
     // snapshot 4; `before` gets the board as it was before that move.
     void winGame(QImage* before = nullptr);
     void drawGame();
+    // Plays from the set-up into the ending of Endings named, the last move
+    // made with its button.
+    void playToEnding(const QString& name);
     // Everything a player sees of the game, as text, so that one comparison
     // tells whether the game is exactly as it was.
     QString GameShown();
@@ -338,6 +391,10 @@ void TestWindowGame::prepareHistory(const TRAutoGame& g, int gc, int gcMax, int 
     s().GameStatus = status;
     w().S_Back->setEnabled(gc > 0);
     w().S_Forward->setEnabled(gc < gcMax);
+    w().S_Auto_Red->setVisible(status == G15);
+    w().S_Auto_Yellow->setVisible(status == G16);
+    w().L_CRood->setText(QStringLiteral("%1 velden").arg(g.CountA));
+    w().L_CGeel->setText(QStringLiteral("%1 velden").arg(g.CountB));
     w().PaintBoxPaint();
 }
 
@@ -362,6 +419,60 @@ void TestWindowGame::drawGame() {
     QCOMPARE(s().GameStatus, G19);
 }
 
+void TestWindowGame::playToEnding(const QString& name) {
+    if (name == QLatin1String("Red wins by 16 cells")) {
+        winGame();
+    } else if (name == QLatin1String("Yellow wins by 16 cells")) {
+        // Yellow on (4,1) facing left drives into (3,1), its 16th cell.
+        TRAutoGame g = FifteenVisited(false, 3, 1);
+        g.AutoBX = 4;
+        g.AutoBY = 1;
+        g.AutoBO = 1;
+        g.CountA = 2;
+        g.BezoekAArray(1, 4) = 1;
+        g.BezoekAArray(1, 3) = 1;
+        prepareHistory(g, 9, 9, G16);
+        Click(w().S_Straight);
+    } else if (name == QLatin1String("Red leaves the board")) {
+        startPlay();
+        Click(w().S_Straight); // facing left on (1,4)
+    } else if (name == QLatin1String("Yellow leaves the board")) {
+        playScript(7);
+        Click(w().S_Straight); // facing right on (4,2)
+    } else if (name == QLatin1String("Red drives onto Yellow")) {
+        Click(w().S_Auto_Red);
+        Press(w(), InCell(2, 4, 60, 140)); // on (2,4) facing up, Yellow on (2,3)
+        startPlay();
+        Click(w().S_Straight);
+    } else if (name == QLatin1String("Yellow drives onto Red")) {
+        Click(w().S_Yellow);
+        Click(w().S_Auto_Yellow);
+        w().TimerTimer();                  // the highlight of Yellow's half ends
+        Press(w(), InCell(2, 3, 140, 60)); // Yellow stays on (2,3), now facing left
+        startPlay();
+        Click(w().S_Curved);   // Red turns right on green, up into (1,3)
+        Click(w().S_Straight); // and Yellow drives into it
+    } else if (name == QLatin1String("Red turns onto Yellow")) {
+        Click(w().S_Yellow);
+        Click(w().S_Auto_Yellow);
+        w().TimerTimer();
+        Press(w(), InCell(1, 3, 100, 20)); // Yellow on (1,3), above Red
+        startPlay();
+        Click(w().S_Curved); // Red, facing left, turns right on green: up into Yellow
+    } else if (name == QLatin1String("Yellow turns onto Red")) {
+        Click(w().S_Yellow);
+        Click(w().S_Auto_Yellow);
+        w().TimerTimer();
+        Press(w(), InCell(2, 3, 100, 20)); // Yellow stays on (2,3), now facing down
+        startPlay();
+        Click(w().S_Curved); // Red turns right on green, up into (1,3)
+        Click(w().S_Curved); // Yellow turns right on green, to the left: into Red
+    } else {
+        QCOMPARE(name, QStringLiteral("drawn"));
+        drawGame();
+    }
+}
+
 QString TestWindowGame::GameShown() {
     return QStringList{
         QStringLiteral("status %1 view %2").arg(s().GameStatus).arg(w().visitedViewShown()),
@@ -370,6 +481,7 @@ QString TestWindowGame::GameShown() {
         w().L_Tekst->text(),
         w().L_CRood->text() + QLatin1Char(' ') + w().L_CGeel->text(),
         EnabledButtons(w()),
+        EnabledControls(w()),
         w().B_Bezocht->text(),
         QStringLiteral("red car %1 yellow car %2")
             .arg(w().S_Auto_Red->isVisible())
@@ -757,17 +869,18 @@ void TestWindowGame::losingMove_data() {
     QTest::addColumn<QPoint>("carCell");
     QTest::addColumn<QPoint>("blackInside");
     QTest::addColumn<QPoint>("notBlack");
+    QTest::addColumn<int>("facing"); // where the losing car wanted to go
 
     // Facing left at the far end of cell (1,4): Rectangle(15, 510, 45, 525).
     QTest::addRow("straight off the board")
-        << QPoint() << _Straight << QPoint(1, 4) << QPoint(30, 517) << QPoint(120, 517);
+        << QPoint() << _Straight << QPoint(1, 4) << QPoint(30, 517) << QPoint(120, 517) << 1;
     // Facing down (4) and turning right on green: it wants to go left, and is
     // drawn so, while snapshot 0 keeps orientation 4.
-    QTest::addRow("turning off the board")
-        << InCell(1, 4, 100, 20) << _Curved << QPoint(1, 4) << QPoint(30, 517) << QPoint(67, 570);
+    QTest::addRow("turning off the board") << InCell(1, 4, 100, 20) << _Curved << QPoint(1, 4)
+                                           << QPoint(30, 517) << QPoint(67, 570) << 1;
     // From (2,4) facing up onto Yellow on (2,3): black at the far end, (75..89, 15..44).
     QTest::addRow("onto the other car") << InCell(2, 4, 60, 140) << _Straight << QPoint(2, 4)
-                                        << QPoint(232, 480) << QPoint(232, 570);
+                                        << QPoint(232, 480) << QPoint(232, 570) << 2;
 }
 
 void TestWindowGame::losingMove() {
@@ -776,6 +889,7 @@ void TestWindowGame::losingMove() {
     QFETCH(QPoint, carCell);
     QFETCH(QPoint, blackInside);
     QFETCH(QPoint, notBlack);
+    QFETCH(int, facing);
 
     if (!placeRed.isNull()) {
         Click(w().S_Auto_Red);
@@ -789,9 +903,13 @@ void TestWindowGame::losingMove() {
     Click(kind == _Straight ? w().S_Straight : w().S_Curved);
     QCOMPARE(s().GameStatus, G17);
     QCOMPARE(w().L_Tekst->text(), YellowWon);
+    // The losing move is the history's last step, so that a step forward can
+    // reach this ending again: nothing moved, the loser faces where it wanted to go.
     QCOMPARE(s().GC, 1);
-    QCOMPARE(s().GCMax, 0);
-    QCOMPARE(SnapshotText(s().AGA[1]), SnapshotText(s().AGA[0]));
+    QCOMPARE(s().GCMax, 1);
+    TRAutoGame lost = setUp;
+    lost.AutoAO = facing;
+    QCOMPARE(SnapshotText(s().AGA[1]), SnapshotText(lost));
     QCOMPARE(SnapshotText(s().AGA[0]), SnapshotText(setUp));
     QCOMPARE(s().OldGameStatus, G15);
     QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
@@ -869,7 +987,7 @@ void TestWindowGame::scriptedGame() {
     QCOMPARE(s().GameStatus, G18);
     QCOMPARE(w().L_Tekst->text(), RedWon);
     QCOMPARE(s().GC, 8);
-    QCOMPARE(s().GCMax, 7);
+    QCOMPARE(s().GCMax, 8);
     QCOMPARE(s().OldGameStatus, G16);
     // Yellow's car on (4,2) and Red's: both black now that the game is over.
     QCOMPARE(DifferingCells(before, Board(w())), CarCells(s().AGA[7]));
@@ -977,10 +1095,18 @@ void TestWindowGame::backFromLosingMove() {
     QCOMPARE(s().GameStatus, G15);
     QCOMPARE(w().L_Tekst->text(), RedToMove);
     QCOMPARE(w().S_Auto_Red->isVisible(), true);
-    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back forward opnieuw bezocht"));
     // The black car is gone: the board is painted for Red's turn again.
     QCOMPARE(Board(w()), ExpectedBoard(w()));
     QCOMPARE(Pixel(w(), 30, 517) == Black, false);
+
+    // A step forward ends the game again, as the losing move did.
+    Click(w().S_Forward);
+    QCOMPARE(s().GC, 7);
+    QCOMPARE(s().GameStatus, G17);
+    QCOMPARE(w().L_Tekst->text(), YellowWon);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
+    QCOMPARE(Pixel(w(), 30, 517), Black);
 }
 
 void TestWindowGame::losingMoveAfterStepBackCutsRedo() {
@@ -995,16 +1121,18 @@ void TestWindowGame::losingMoveAfterStepBackCutsRedo() {
     Click(w().S_Straight); // Red drives off the board from snapshot 0
     QCOMPARE(s().GameStatus, G17);
     QCOMPARE(s().GC, 1);
-    QCOMPARE(s().GCMax, 0);
-    QCOMPARE(SnapshotText(s().AGA[1]), SnapshotText(s().AGA[0]));
+    QCOMPARE(s().GCMax, 1);
     QCOMPARE(w().S_Forward->isEnabled(), false);
 
+    // Forward from the start now reaches the losing move, not the old moves.
     Click(w().S_Back);
     QCOMPARE(s().GC, 0);
     QCOMPARE(s().GameStatus, G15);
-    QCOMPARE(w().S_Forward->isEnabled(), false);
     Click(w().S_Forward);
-    QCOMPARE(s().GC, 0);
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(s().GameStatus, G17);
+    QCOMPARE(w().L_Tekst->text(), YellowWon);
+    QCOMPARE(w().S_Forward->isEnabled(), false);
 }
 
 void TestWindowGame::backAfterWin() {
@@ -1058,39 +1186,48 @@ void TestWindowGame::winAtSixteen() {
 }
 
 void TestWindowGame::forwardOntoEndedGame_data() {
-    QTest::addColumn<bool>("won");
+    QTest::addColumn<QString>("ending");
     QTest::addColumn<bool>("throughVisitedView");
-    QTest::addRow("won") << true << false;
-    QTest::addRow("drawn") << false << false;
-    QTest::addRow("won, stepping out of the visited view") << true << true;
-    QTest::addRow("drawn, stepping out of the visited view") << false << true;
+    for (const Ending& e : Endings) {
+        QTest::addRow("%s", e.name) << QString::fromLatin1(e.name) << false;
+        QTest::addRow("%s, stepping out of the visited view", e.name)
+            << QString::fromLatin1(e.name) << true;
+    }
 }
 
 // Back and forward again onto the last snapshot of a finished game show it
-// ended, as the ending left it: no turn, no move, every car black.
+// ended, as the ending left it: no turn, no move, every car black, the loser
+// of a losing move facing where it wanted to go, and nothing enabled that
+// would do nothing.
 void TestWindowGame::forwardOntoEndedGame() {
-    QFETCH(bool, won);
+    QFETCH(QString, ending);
     QFETCH(bool, throughVisitedView);
-    if (won)
-        winGame();
-    else
-        drawGame();
+    const Ending& e = *std::find_if(std::begin(Endings), std::end(Endings),
+                                    [&](const Ending& x) { return ending == x.name; });
+    playToEnding(ending);
+    QCOMPARE(s().GameStatus, e.status);
+    QCOMPARE(w().L_Tekst->text(), QString::fromLatin1(e.text));
+    QCOMPARE(EnabledControls(w()), EndedControls);
+    QCOMPARE(Board(w()), ExpectedCells(w()));
     const QString ended = GameShown();
     const QImage board = Board(w());
     const int gc = s().GC;
 
     Click(w().S_Back);
     QCOMPARE(s().GameStatus == G15 || s().GameStatus == G16, true);
+    QCOMPARE(w().S_Forward->isEnabled(), true);
     if (throughVisitedView)
         Click(w().B_Bezocht);
     Click(w().S_Forward);
     QCOMPARE(GameShown(), ended);
     QCOMPARE(Board(w()), board);
 
+    // Nothing that asks for a move or for play makes one.
     w().S_StraightClick();
     w().S_CurvedClick();
+    w().B_SpelClick();
+    QCOMPARE(GameShown(), ended);
     QCOMPARE(s().GC, gc);
-    QCOMPARE(s().GameStatus, G19);
     QCOMPARE(w().B_Tip->isEnabled(), false);
 }
 
@@ -1110,9 +1247,9 @@ void TestWindowGame::drawAtFiveHundred() {
     QCOMPARE(DifferingCells(board, Board(w())), CarCells(s().AGA[Speelduur]));
     QCOMPARE(Board(w()), ExpectedCells(w()));
     const QImage ended = Board(w());
-    // The move buttons stay enabled after a draw and do nothing.
-    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
-    Click(w().S_Curved);
+    // No move is left to make: the move buttons are off.
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
+    w().S_CurvedClick();
     QCOMPARE(s().GameStatus, G19);
     QCOMPARE(s().GC, Speelduur);
     QCOMPARE(Board(w()), ended);
@@ -1144,6 +1281,7 @@ void TestWindowGame::drawAfterTheFiveHundredthMove() {
     QCOMPARE(HistoryText(s(), Speelduur), last);
     QCOMPARE(DifferingCells(board, Board(w())), CarCells(s().AGA[Speelduur]));
     QCOMPARE(Board(w()), ExpectedCells(w()));
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
 }
 
 void TestWindowGame::visitedViewOfNewGame() {
@@ -1223,8 +1361,9 @@ void TestWindowGame::leaveVisitedView() {
     QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Bezocht"));
     QCOMPARE(EnabledButtons(w()), enabled);
     QCOMPARE(Board(w()), ExpectedBoard(w()));
-    if (!afterLoss)
-        QCOMPARE(Board(w()), board);
+    // As the move left it: after a loss the losing car still faces the way
+    // it wanted to go.
+    QCOMPARE(Board(w()), board);
 }
 
 void TestWindowGame::helpOverVisitedView() {
@@ -1255,19 +1394,20 @@ void TestWindowGame::helpOverVisitedView() {
 }
 
 void TestWindowGame::visitedViewOfFinishedGame_data() {
-    QTest::addColumn<bool>("won");
+    QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("viewText");
-    QTest::addRow("won")
-        << true << RedWon
-        << QStringLiteral("Speler Rood heeft 16 velden bezet; Speler Geel heeft 0 velden bezet.");
-    QTest::addRow("drawn")
-        << false << NobodyWon
-        << QStringLiteral("Speler Rood heeft 0 velden bezet; Speler Geel heeft 0 velden bezet.");
+    for (const Ending& e : Endings)
+        QTest::addRow("%s", e.name)
+            << QString::fromLatin1(e.name) << QString::fromLatin1(e.text)
+            << QStringLiteral(
+                   "Speler Rood heeft %1 velden bezet; Speler Geel heeft %2 velden bezet.")
+                   .arg(e.countA)
+                   .arg(e.countB);
 }
 
 void TestWindowGame::visitedViewOfFinishedGame() {
-    QFETCH(bool, won);
+    QFETCH(QString, ending);
     QFETCH(QString, text);
     QFETCH(QString, viewText);
 
@@ -1275,12 +1415,10 @@ void TestWindowGame::visitedViewOfFinishedGame() {
     // OldGameStatus; the finished game must not fall back to it.
     Click(w().B_HelpG);
     Click(w().B_HelpG);
-    if (won)
-        winGame();
-    else
-        drawGame();
+    playToEnding(ending);
     QCOMPARE(w().L_Tekst->text(), text);
     const int gc = s().GC;
+    const int status = s().GameStatus;
     const QImage finalPosition = Board(w());
 
     for (int round = 0; round < 2; ++round) {
@@ -1290,20 +1428,25 @@ void TestWindowGame::visitedViewOfFinishedGame() {
         QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Terug"));
         QCOMPARE(w().L_Tekst->text(), viewText);
         QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - - bezocht"));
+        QCOMPARE(EnabledControls(w()),
+                 QStringLiteral("Een zet terug, Terug, Rood, Geel, Niveau, Help, Hoofdmenu"));
+        QCOMPARE(Board(w()), ExpectedBoard(w()));
 
         Click(w().B_Bezocht);
-        QCOMPARE(s().GameStatus, G19);
+        QCOMPARE(s().GameStatus, status);
         QCOMPARE(w().visitedViewShown(), false);
         QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Bezocht"));
         QCOMPARE(w().L_Tekst->text(), text);
-        QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back - opnieuw bezocht"));
+        QCOMPARE(EnabledControls(w()), EndedControls);
         // The final position again, as the last move left it.
         QCOMPARE(Board(w()), finalPosition);
 
         w().S_StraightClick();
         w().S_CurvedClick();
+        w().B_SpelClick();
         QCOMPARE(s().GC, gc);
-        QCOMPARE(s().GameStatus, G19);
+        QCOMPARE(s().GameStatus, status);
+        QCOMPARE(Board(w()), finalPosition);
     }
 }
 

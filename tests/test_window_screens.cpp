@@ -844,9 +844,10 @@ void TestWindowScreens::panelsFillTheButtonColumn_data() {
     QTest::addRow("B_Exit") << QStringLiteral("B_Exit") << QPoint(615, 569);
     QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << QPoint(655, 49);
     QTest::addRow("SpinEdit") << QStringLiteral("SpinEdit") << QPoint(615, 508);
-    // The game panel keeps 6 pixels around each control, so its places differ.
-    QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(656, 221);
-    QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 568);
+    // The game panel keeps 6 pixels between each control and its frame or
+    // neighbours, so its places differ.
+    QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(656, 220);
+    QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 567);
 }
 
 void TestWindowScreens::panelsFillTheButtonColumn() {
