@@ -68,7 +68,8 @@ class TestSearchCommand : public QObject {
     void exactRunWritesItsWitness_data();
     void exactRunWritesItsWitness();
     void smallSidesEndWithTheMaximum();
-    void partsMergeWithOneCommand();
+    void partsMergeInTheirSharedFolder_data();
+    void partsMergeInTheirSharedFolder();
     void heuristicReportsRisingLengths();
     void interruptKeepsTheBestFile();
     void killedPartsResumeToTheSameResult();
@@ -185,27 +186,41 @@ void TestSearchCommand::exactRunWritesItsWitness() {
     QCOMPARE(row.value(row.size() - 1), QStringLiteral("ok"));
 }
 
-// The README merges the parts' output lines with one sort; check that it picks
-// the maximum of the whole.
-void TestSearchCommand::partsMergeWithOneCommand() {
+void TestSearchCommand::partsMergeInTheirSharedFolder_data() {
+    QTest::addColumn<QList<int>>("parts");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("first");
+    QTest::addRow("every part") << QList<int>{1, 2, 3} << 0 << "taken 834 van 834";
+    // Part 2 lacks the best job, so its absence does not show in the length.
+    QTest::addRow("a part missing") << QList<int>{3, 1} << 1 << "taken 556 van 834";
+}
+
+// The cluster recipes run their parts on one parts folder and merge with
+// --status, which says a proof is complete only when no part is missing.
+void TestSearchCommand::partsMergeInTheirSharedFolder() {
+    QFETCH(QList<int>, parts);
+    QFETCH(int, status);
+    QFETCH(QString, first);
     QTemporaryDir dir;
-    QString lines;
-    for (int k = 1; k <= 3; ++k) {
-        const QString part = QStringLiteral("%1/3").arg(k);
+    const QString folder = dir.filePath("delen-5");
+    for (const int k : parts) {
         const Outcome o = RunTelmaris({"search", "--size", "5", "--exact", "--threads", "1",
-                                       "--shard", part, "--out", dir.filePath(QString::number(k))});
+                                       "--shard", QStringLiteral("%1/3").arg(k), "--parts-dir",
+                                       folder, "--out", dir.filePath(QString::number(k))});
         QCOMPARE(o.status, 0);
-        lines += o.out;
     }
-    QProcess sort;
-    sort.start("sh", {"-c", "sort -k2,2n | tail -1"});
-    sort.write(lines.toUtf8());
-    sort.closeWriteChannel();
-    QVERIFY(sort.waitForFinished());
-    const QStringList best = QString::fromUtf8(sort.readAllStandardOutput()).split(' ');
-    QCOMPARE(best.value(0), "maximum");
-    QCOMPARE(best.value(1), "84");
-    QCOMPARE(RunFile(best.value(2).trimmed()), 84);
+    const Outcome merged =
+        RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(merged.status, status);
+    const QStringList lines = merged.out.trimmed().split('\n');
+    QCOMPARE(lines.value(0), first);
+    const QString witness = QDir(folder).filePath("n5-taak-209.txt");
+    QCOMPARE(lines.value(1), "beste lengte 84 taak 209 getuige " + witness);
+    QCOMPARE(RunFile(witness), 84);
+    QCOMPARE(lines.size(), 2 + int(parts.size()) + (status == 0 ? 1 : 0));
+    QCOMPARE(lines.last().startsWith("bewezen maximum"), status == 0);
+    if (status == 0)
+        QCOMPARE(lines.last(), "bewezen maximum 84");
 }
 
 void TestSearchCommand::heuristicReportsRisingLengths() {
