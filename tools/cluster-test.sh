@@ -121,8 +121,8 @@ stop_cluster() {
     exit "$status"
 }
 trap stop_cluster EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "cluster-test: interrupted; stopping the cluster" >&2; exit 130' INT
+trap 'echo "cluster-test: terminated; stopping the cluster" >&2; exit 143' TERM
 
 # A TCP port nobody on this machine uses, local or remote.
 port_in_use() {
