@@ -70,16 +70,26 @@ ours() {
 }
 
 stop_cluster() {
-    local status=$? pid left i
+    local status=$? pid left i quiet signal
     trap - EXIT INT TERM
     set +e
     if [ -n "$ARRAY" ]; then
-        # Cancel what is still queued or running, so no job step outlives slurmd.
+        # Cancel what is still queued or running, and let the job steps end
+        # while slurmd and slurmctld are still there to hear of it. A step
+        # that slurmd was just launching appears a moment after the cancel,
+        # so the quiet has to last a while.
         scancel --quiet --full --signal=KILL "$ARRAY" >/dev/null 2>&1
         scancel --quiet "$ARRAY" >/dev/null 2>&1
-        for i in $(seq 50); do
-            [ -z "$(squeue -h -t PD,R,CG,S,CF,RQ,RS -o %i 2>/dev/null)" ] && break
-            sleep 0.1
+        quiet=0
+        i=$((SECONDS + 20))
+        while [ "$quiet" -lt 5 ] && [ "$SECONDS" -lt "$i" ]; do
+            if [ -z "$(squeue -h -t PD,R,CG,S,CF,RQ,RS -o %i 2>/dev/null)" ] &&
+                [ -z "$(ours | grep -vxF "$(printf '%s\n' "${DAEMONS[@]}")")" ]; then
+                quiet=$((quiet + 1))
+            else
+                quiet=0
+            fi
+            sleep 0.2
         done
     fi
     # Daemons last started first: slurmd, slurmctld, then munged.
@@ -93,18 +103,32 @@ stop_cluster() {
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
-    # A job step may take some seconds to end after its daemons.
-    i=$((SECONDS + 20))
+    i=$((SECONDS + 5))
     while left=$(ours) && [ -n "$left" ] && [ "$SECONDS" -lt "$i" ]; do
         sleep 0.2
     done
     if [ -n "$left" ]; then
-        echo "cluster-test: FAIL: still running 20 s after the cluster was stopped:" >&2
+        # After a passing run nothing may be left; after a failure or a
+        # signal the cleaning up simply goes on.
+        if [ "$status" -eq 0 ]; then
+            echo "cluster-test: FAIL: still running 5 s after the cluster was stopped:" >&2
+            status=1
+        else
+            echo "cluster-test: stopping what the cluster left running:" >&2
+        fi
         ps -o pid=,stat=,args= -p "$(paste -sd, <<<"$left")" >&2
-        for pid in $(ours); do # the same test again right before the kill
-            kill -KILL "$pid" 2>/dev/null
+        for signal in TERM KILL; do
+            for pid in $(ours); do # the same test again right before the signal
+                kill -"$signal" "$pid" 2>/dev/null
+            done
+            sleep 2
         done
-        status=1
+        left=$(ours)
+        if [ -n "$left" ]; then
+            echo "cluster-test: FAIL: these would not stop:" >&2
+            ps -o pid=,stat=,args= -p "$(paste -sd, <<<"$left")" >&2
+            status=1
+        fi
     fi
     if [ "$status" -ne 0 ]; then
         for log in "$TMP"/log/*.log "$WORK"/deel-*.err; do
@@ -160,7 +184,9 @@ head -c 1024 /dev/urandom >"$TMP/munge/munge.key"
 chmod 400 "$TMP/munge/munge.key"
 chmod 700 "$TMP/munge"
 SOCKET=$TMP/munge/munge.socket
-munged --foreground --force --key-file="$TMP/munge/munge.key" --socket="$SOCKET" \
+# Each daemon in a session of its own: a Ctrl-C goes to this script's process
+# group only, and the script stops the daemons in order.
+setsid munged --foreground --force --key-file="$TMP/munge/munge.key" --socket="$SOCKET" \
     --pid-file="$TMP/munge/munged.pid" --seed-file="$TMP/munge/munged.seed" \
     --log-file="$TMP/log/munged.log" 2>>"$TMP/log/munged.log" &
 DAEMONS+=($!)
@@ -169,6 +195,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -S "$SOCKET" ] || fail "munged did not start."
+[ "$(cat "$TMP/munge/munged.pid")" = "${DAEMONS[0]}" ] || fail "munged runs under another process id than the one started."
 
 HOST=$(hostname -s)
 NODE=telmaris-knoop
@@ -213,9 +240,9 @@ PartitionName=test Nodes=$NODE Default=YES MaxTime=INFINITE State=UP
 EOF
 touch "$TMP/log/slurmctld.log" "$TMP/log/slurmd.log"
 
-slurmctld -D -i -f "$SLURM_CONF" >"$TMP/log/slurmctld.out" 2>&1 &
+setsid slurmctld -D -i -f "$SLURM_CONF" >"$TMP/log/slurmctld.out" 2>&1 &
 DAEMONS+=($!)
-slurmd -D -N "$NODE" -f "$SLURM_CONF" >"$TMP/log/slurmd.out" 2>&1 &
+setsid slurmd -D -N "$NODE" -f "$SLURM_CONF" >"$TMP/log/slurmd.out" 2>&1 &
 DAEMONS+=($!)
 for _ in $(seq 200); do
     state=$(sinfo -h -n "$NODE" -o %T 2>/dev/null || true)
