@@ -1,3 +1,4 @@
+#include "cli/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/outputfile.h"
@@ -8,7 +9,6 @@
 #include "path/startdata.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -77,7 +77,7 @@ struct UsageError {
 
 int ReportUsageError(const QString& command, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n'%s --help' geeft de opties.\n", qPrintable(command),
-                 message.c_str(), qPrintable(command));
+                 TerminalSafe(message).c_str(), qPrintable(command));
     return 2;
 }
 
@@ -88,7 +88,7 @@ bool ParseWhole(const QString& text, const char* option, long long low, long lon
     value = text.trimmed().toLongLong(&ok);
     if (!ok) {
         error = std::string("bij ") + option + " hoort een geheel getal, niet '" +
-                text.toStdString() + "'.";
+                ArgumentBytes(text) + "'.";
         return false;
     }
     if (value < low || value > high) {
@@ -101,16 +101,16 @@ bool ParseWhole(const QString& text, const char* option, long long low, long lon
 
 // Writes the witness as the program saves a start-data file, with the run's
 // length as the claimed length. The file on disk is always complete.
-bool WriteWitness(const QString& path, const PathWitness& w, QString& error) {
+bool WriteWitness(const std::string& path, const PathWitness& w, QString& error) {
     const std::string text =
         StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
-    error = QString::fromStdString(OutputFile(QFile::encodeName(path).toStdString()).write(text));
+    error = QString::fromStdString(OutputFile(path).write(text));
     return error.isEmpty();
 }
 
 // Whether a file can be written there, checked before the search starts.
-bool CanWrite(const QString& path, QString& error) {
-    error = QString::fromStdString(OutputFile(QFile::encodeName(path).toStdString()).check());
+bool CanWrite(const std::string& path, QString& error) {
+    error = QString::fromStdString(OutputFile(path).check());
     return error.isEmpty();
 }
 
@@ -125,8 +125,9 @@ struct SearchSettings {
     int32_t shard = 1;
     int32_t shardCount = 1;
     bool shardGiven = false;
-    QString out;
-    QString partsDir;
+    // Byte for byte as given.
+    std::string out;
+    std::string partsDir;
 };
 
 int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
@@ -166,17 +167,17 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
         };
     }
     ExactSearchResult result;
-    if (s.partsDir.isEmpty()) {
+    if (s.partsDir.empty()) {
         result = RunExactSearch(options);
     } else {
-        const JournaledSearchResult journaled =
-            RunJournaledExactSearch(options, s.partsDir.toStdString());
+        const JournaledSearchResult journaled = RunJournaledExactSearch(options, s.partsDir);
         if (!journaled.Error.empty()) {
             if (timer.joinable()) {
                 timer.request_stop();
                 timer.join();
             }
-            std::fprintf(stderr, "%s: %s\n", qPrintable(command), journaled.Error.c_str());
+            std::fprintf(stderr, "%s: %s\n", qPrintable(command),
+                         TerminalSafe(journaled.Error).c_str());
             return 2;
         }
         result = journaled.Search;
@@ -197,11 +198,11 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     QString error;
     if (!WriteWitness(s.out, result.Best, error)) {
         std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
-                     qPrintable(s.out), qPrintable(error));
+                     TerminalSafe(s.out).c_str(), qPrintable(error));
         return 2;
     }
     std::printf("%s %d %s\n", result.Complete ? "maximum" : "onvolledig", result.Best.Length,
-                qPrintable(s.out));
+                TerminalSafe(s.out).c_str());
     if (!result.Complete) {
         std::fprintf(stderr,
                      "%s: onderbroken; %d is de langste rit tot nu toe, geen bewezen maximum.\n",
@@ -225,7 +226,7 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
             if (!writeFailed) {
                 writeFailed = true;
                 std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
-                             qPrintable(s.out), qPrintable(error));
+                             TerminalSafe(s.out).c_str(), qPrintable(error));
                 g_stop.store(true);
             }
             return;
@@ -241,7 +242,7 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
     if (writeFailed) {
         return 2;
     }
-    std::printf("beste %d %s\n", result.Best.Length, qPrintable(s.out));
+    std::printf("beste %d %s\n", result.Best.Length, TerminalSafe(s.out).c_str());
     if (terminal) {
         std::fprintf(stderr, "%llu ritten gereden%s\n", (unsigned long long)result.Runs,
                      result.Proven ? "; dit is het maximum (alles doorzocht)" : "");
@@ -269,12 +270,12 @@ int RunSearchCommand(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = TypedOptionName(arguments, parser.unknownOptionNames().first());
-            return ReportUsageError(command, "onbekende optie '" + name.toStdString() + "'.");
+            return ReportUsageError(command, "onbekende optie '" + ArgumentBytes(name) + "'.");
         }
         // The only other error the parser knows: an option at the end that
         // needs a value.
         return ReportUsageError(command,
-                                "bij " + arguments.last().toStdString() + " ontbreekt de waarde.");
+                                "bij " + ArgumentBytes(arguments.last()) + " ontbreekt de waarde.");
     }
     if (parser.isSet(help)) {
         std::fputs(Help, stdout);
@@ -282,7 +283,7 @@ int RunSearchCommand(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         return ReportUsageError(command, "onverwacht argument '" +
-                                             parser.positionalArguments().first().toStdString() +
+                                             ArgumentBytes(parser.positionalArguments().first()) +
                                              "'.");
     }
 
@@ -304,7 +305,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (!ok || !(s.seconds > 0) || s.seconds > 1e9) {
             return ReportUsageError(command, "bij --seconds hoort een positief aantal seconden, "
                                              "niet '" +
-                                                 parser.value(seconds).toStdString() + "'.");
+                                                 ArgumentBytes(parser.value(seconds)) + "'.");
         }
         s.secondsGiven = true;
     }
@@ -321,7 +322,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (!ok) {
             return ReportUsageError(command, "bij --seed hoort een geheel getal van 0 of meer, "
                                              "niet '" +
-                                                 parser.value(seed).toStdString() + "'.");
+                                                 ArgumentBytes(parser.value(seed)) + "'.");
         }
     } else {
         s.seed = std::random_device{}();
@@ -339,7 +340,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (!okK || !okM || m < 1 || m > 1000000000 || k < 1 || k > m) {
             return ReportUsageError(command, "--shard verwacht K/M met 1 <= K <= M, zoals 3/100, "
                                              "niet '" +
-                                                 parser.value(shard).toStdString() + "'.");
+                                                 ArgumentBytes(parser.value(shard)) + "'.");
         }
         s.shard = int32_t(k);
         s.shardCount = int32_t(m);
@@ -349,26 +350,26 @@ int RunSearchCommand(const QStringList& arguments) {
             return ReportUsageError(command, "--parts-dir houdt het exacte zoeken bij; "
                                              "gebruik het samen met --exact.");
         }
-        s.partsDir = parser.value(partsDir);
-        if (s.partsDir.isEmpty()) {
+        s.partsDir = ArgumentBytes(parser.value(partsDir));
+        if (s.partsDir.empty()) {
             return ReportUsageError(command, "bij --parts-dir hoort een map.");
         }
     }
     if (parser.isSet(out)) {
-        s.out = parser.value(out);
-        if (s.out.isEmpty()) {
+        s.out = ArgumentBytes(parser.value(out));
+        if (s.out.empty()) {
             return ReportUsageError(command, "bij --out hoort een bestandsnaam.");
         }
     } else if (parser.isSet(shard)) {
-        s.out =
-            QStringLiteral("T2012auto%1-deel%2-van-%3.txt").arg(s.N).arg(s.shard).arg(s.shardCount);
+        s.out = "T2012auto" + std::to_string(s.N) + "-deel" + std::to_string(s.shard) + "-van-" +
+                std::to_string(s.shardCount) + ".txt";
     } else {
-        s.out = QStringLiteral("T2012auto%1.txt").arg(s.N);
+        s.out = "T2012auto" + std::to_string(s.N) + ".txt";
     }
     QString writeError;
     if (!CanWrite(s.out, writeError)) {
-        return ReportUsageError(command, "kan '" + s.out.toStdString() +
-                                             "' niet schrijven: " + writeError.toStdString());
+        return ReportUsageError(command,
+                                "kan '" + s.out + "' niet schrijven: " + writeError.toStdString());
     }
 
     g_stop.store(false);

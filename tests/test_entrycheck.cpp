@@ -282,11 +282,31 @@ void TestEntryCheck::makesTerminalSafe_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("safe");
     QTest::addRow("plain") << QByteArray("één, \"x\".txt") << QByteArray("één, \"x\".txt");
-    QTest::addRow("line end") << QByteArray("a\nb\r") << QByteArray("a?b?");
-    QTest::addRow("escape") << QByteArray("\x1B[31m") << QByteArray("?[31m");
+    QTest::addRow("line end") << QByteArray("a\nb\r") << QByteArray("a\\x0Ab\\x0D");
+    QTest::addRow("tab") << QByteArray("a\tb") << QByteArray("a\\x09b");
+    QTest::addRow("escape") << QByteArray("\x1B[31m") << QByteArray("\\x1B[31m");
+    QTest::addRow("delete") << QByteArray("\x7F") << QByteArray("\\x7F");
+    QTest::addRow("C1 control") << QByteArray("\xC2\x9B"
+                                              "2J")
+                                << QByteArray("\\u009B2J");
+    QTest::addRow("no-break space stays") << QByteArray("a\xC2\xA0") << QByteArray("a\xC2\xA0");
+    QTest::addRow("line separator") << QByteArray("\xE2\x80\xA8") << QByteArray("\\u2028");
+    QTest::addRow("right-to-left override") << QByteArray("a\xE2\x80\xAE"
+                                                          "fdp.exe")
+                                            << QByteArray("a\\u202Efdp.exe");
+    QTest::addRow("isolate") << QByteArray("\xE2\x81\xA6") << QByteArray("\\u2066");
+    QTest::addRow("noncharacters")
+        << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF") << QByteArray("\\uFFFE\\uFFFF");
+    QTest::addRow("replacement character stays")
+        << QByteArray("\xEF\xBF\xBD") << QByteArray("\xEF\xBF\xBD");
+    QTest::addRow("astral stays") << QByteArray("\xF0\x9F\x98\x80")
+                                  << QByteArray("\xF0\x9F\x98\x80");
     QTest::addRow("invalid") << QByteArray("a\xC3") << QByteArray("a\\xC3");
     QTest::addRow("overlong") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
     QTest::addRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
+    // The text \xFF and the byte 0xFF never look the same.
+    QTest::addRow("backslash") << QByteArray("a\\xFF") << QByteArray("a\\\\xFF");
+    QTest::addRow("byte 0xFF") << QByteArray("a\xFF") << QByteArray("a\\xFF");
 }
 
 void TestEntryCheck::makesTerminalSafe() {
@@ -321,7 +341,9 @@ void TestEntryCheck::guardsCsvNames_data() {
     QTest::addRow("+") << QByteArray("+31.txt") << QByteArray("'+31.txt");
     QTest::addRow("-") << QByteArray("-2+3") << QByteArray("'-2+3");
     QTest::addRow("@") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
-    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("\\x09=1");
+    QTest::addRow("control inside") << QByteArray("a\r\nb") << QByteArray("a\\x0D\\x0Ab");
+    QTest::addRow("backslash") << QByteArray("=a\\b") << QByteArray("'=a\\\\b");
     QTest::addRow("= inside") << QByteArray("a=b") << QByteArray("a=b");
     QTest::addRow("no UTF-8") << QByteArray("a\xFF\xC3(") << QByteArray("a\\xFF\\xC3(");
     QTest::addRow("formula and no UTF-8") << QByteArray("=\x80") << QByteArray("'=\\x80");
@@ -344,7 +366,7 @@ void TestEntryCheck::alignsTable() {
              QByteArray("bestand  N  start  richting  claim  lengte  oordeel\n"
                         "één.txt  4  (2,2)         3     20      19  claim te hoog\n"
                         "漢.txt   4  (2,2)         3      –      19  geen claim\n"
-                        "a?b      –  –             –      –       –  geweigerd: Regel 1: het "
+                        "a\\x0Ab   –  –             –      –       –  geweigerd: Regel 1: het "
                         "bestand is leeg.\n"));
 }
 
