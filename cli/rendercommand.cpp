@@ -50,7 +50,8 @@ const char* const Help =
     "\n"
     "Een bestand dat niet gelezen kan worden krijgt de melding van 'telmaris check'\n"
     "en geen plaatje. Een bestaand doel dat geen gewoon bestand is (een map, een\n"
-    "apparaat, een pijp) wordt nooit vervangen.\n"
+    "apparaat, een pijp) wordt nooit vervangen, en een invoerbestand evenmin: dan\n"
+    "wordt er niets gemaakt.\n"
     "\n"
     "Afsluitstatus: 0 als elk plaatje geschreven is, 1 als er een bestand geweigerd\n"
     "is, 2 bij verkeerd gebruik of als een plaatje niet geschreven kan worden.\n";
