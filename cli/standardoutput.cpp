@@ -29,9 +29,13 @@ void PrepareStandardStreams() {
         // counts as a failure.
         int opened = -1;
         if (fd == STDOUT_FILENO) {
-            opened = open("/dev/full", O_WRONLY);
             g_outputClosed = true;
+            opened = open("/dev/full", O_WRONLY);
             g_outputOnFull = opened == fd;
+            if (opened >= 0 && !g_outputOnFull) {
+                close(opened);
+                opened = -1;
+            }
         }
         if (opened < 0) {
             opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
