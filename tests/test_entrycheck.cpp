@@ -1,5 +1,6 @@
 // Judging entries without the command: the verdict of one file, the claim on
 // line N + 4, the ranking, and the aligned table and CSV the command prints.
+#include "cli/checkfiles.h"
 #include "cli/checktable.h"
 #include "path/entrycheck.h"
 #include "path/pathstep.h"
@@ -79,6 +80,8 @@ class TestEntryCheck : public QObject {
     void guardsCsvNames_data();
     void guardsCsvNames();
     void alignsTable();
+    void keepsStartDataCompactly_data();
+    void keepsStartDataCompactly();
     void writesCsv();
 };
 
@@ -380,6 +383,40 @@ void TestEntryCheck::writesCsv() {
              QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
                         "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok\r\n"
                         "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\"\r\n"));
+}
+
+void TestEntryCheck::keepsStartDataCompactly_data() {
+    QTest::addColumn<int>("N");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("o");
+    QTest::addRow("4 x 4 inside") << 4 << 2 << 3 << 3;
+    QTest::addRow("on the top border") << 7 << 0 << 0 << 1;
+    QTest::addRow("far corner below") << 4 << 26 << 26 << 5;
+    QTest::addRow("25 x 25") << 25 << 25 << 1 << 2;
+}
+
+// The compact form a picture is drawn from later reads back to the very data
+// the file held.
+void TestEntryCheck::keepsStartDataCompactly() {
+    QFETCH(int, N);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, o);
+    StartData d;
+    d.N = N;
+    std::mt19937 random(uint32_t(N * 1000 + x));
+    for (int32_t cx = 1; cx <= N; ++cx)
+        for (int32_t cy = 1; cy <= N; ++cy)
+            d.Board[std::size_t(cx)][std::size_t(cy)] = int32_t(random() % 5);
+    d.InitX = x;
+    d.InitY = y;
+    d.InitO = o;
+    const std::string compact = CompactStartData(d);
+    QVERIFY(compact.size() < std::size_t(N * (N + 2) + 64));
+    const StartDataReadResult read = ReadStartData(compact);
+    QVERIFY2(read.ok, read.message.c_str());
+    QVERIFY(read.data == d);
 }
 
 QTEST_APPLESS_MAIN(TestEntryCheck)
