@@ -279,8 +279,11 @@ void TestHtmlPage::pageShowsHostileNamesAsText() {
 // file replaced meanwhile cannot give a row of one board and a picture of
 // another. strace counts the opens.
 void TestHtmlPage::pageReadsEachEntryOnce() {
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
-        QSKIP("strace is missing: tools/install-deps.sh --test installs it");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(),
+             "strace is missing: tools/install-deps.sh --test installs it");
+    // A container may forbid tracing.
+    if (QProcess::execute(QStringLiteral("strace"), {"-o", "/dev/null", "true"}) != 0)
+        QSKIP("strace may not trace here");
     QTemporaryDir dir;
     QVERIFY(CopyEntry("entries/ok-start.txt", dir.filePath("vier.txt")));
     QVERIFY(CopyEntry("pictures/zeven.txt", dir.filePath("zeven.txt")));

@@ -389,6 +389,8 @@ void TestRenderCommand::showsHostileNamesAsText() {
     const RawRun svg = RunRaw({"render", "--svg", "--out", "plaatje.svg", "--", name}, dir.path());
     QCOMPARE(svg.err, QByteArray());
     QCOMPARE(svg.exitCode, 0);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty(),
+             "xmllint is missing: tools/install-deps.sh --test installs it");
     const RawRun lint = RunRaw({"--noout", "plaatje.svg"}, dir.path(), {}, "xmllint");
     QCOMPARE(lint.err, QByteArray());
     QCOMPARE(lint.exitCode, 0);
@@ -544,8 +546,11 @@ void TestRenderCommand::leavesNoTemporaryFileWhenStopped_data() {
 // the signal comes while the temporary file exists.
 void TestRenderCommand::leavesNoTemporaryFileWhenStopped() {
     QFETCH(int, signal);
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
-        QSKIP("strace is missing: tools/install-deps.sh --test installs it");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(),
+             "strace is missing: tools/install-deps.sh --test installs it");
+    // A container may forbid tracing.
+    if (QProcess::execute(QStringLiteral("strace"), {"-o", "/dev/null", "true"}) != 0)
+        QSKIP("strace may not trace here");
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
     QProcess p;
