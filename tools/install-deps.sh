@@ -3,7 +3,9 @@
 # only those that are missing, so a second run costs nothing.
 #   --package  also what `make package` needs to check the package (lintian)
 #   --test     also what `make test` needs to open the results page in a real
-#              browser (chromium, headless)
+#              browser (chromium, headless), to check that pictures are
+#              well-formed XML (xmllint) and to watch and hold the program's
+#              system calls (strace)
 set -e
 PACKAGES="cmake g++ ninja-build make qt6-base-dev qt6-svg-dev qt6-translations-l10n \
 fonts-liberation xvfb xauth x11-utils imagemagick \
@@ -11,7 +13,7 @@ desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev libbenchmark
 # The manual page of `telmaris` is checked by rendering it.
 PACKAGES="$PACKAGES man-db"
 [ "${1:-}" = "--package" ] && PACKAGES="$PACKAGES lintian"
-[ "${1:-}" = "--test" ] && PACKAGES="$PACKAGES chromium"
+[ "${1:-}" = "--test" ] && PACKAGES="$PACKAGES chromium libxml2-utils strace"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
