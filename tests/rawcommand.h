@@ -9,13 +9,11 @@
 #include <QProcess>
 #include <QString>
 
+#include "telmarisprocess.h"
+
 #include <cstdio>
 
-struct RawRun {
-    int exitCode = -1; // -2: killed by a signal; -1: did not finish in time
-    QByteArray out;
-    QByteArray err;
-};
+using RawRun = CommandRun;
 
 // A shell command that sets variable `name` to exactly `bytes`.
 inline QByteArray SetShellVariable(const QByteArray& name, const QByteArray& bytes) {
@@ -43,18 +41,6 @@ inline RawRun RunRaw(const QList<QByteArray>& arguments, const QString& folder,
         call += " \"$" + name + "\"";
     }
     script += call + " " + redirection;
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(script)});
-    RawRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        qWarning("telmaris did not finish within 60 s");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(script)},
+                      RunSetup{.folder = folder});
 }

@@ -18,11 +18,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 // Runs build/telmaris with the arguments in `folder`; a run that does not end
 // within 20 s counts as hanging and fails the test.
@@ -30,27 +26,9 @@ struct Run {
 // a permission that is refused.
 Run RunTelmaris(const QStringList& arguments, const QString& folder,
                 bool withoutPrivileges = false) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    if (withoutPrivileges && geteuid() == 0) {
-        p.start(QStringLiteral("setpriv"),
-                QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                            QStringLiteral(TELMARIS_BINARY)} +
-                    arguments);
-    } else {
-        p.start(QStringLiteral(TELMARIS_BINARY), arguments);
-    }
-    Run r;
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        qWarning("telmaris did not finish within 20 s");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunTelmaris(
+        arguments,
+        RunSetup{.folder = folder, .timeoutMs = 20000, .withoutPrivileges = withoutPrivileges});
 }
 
 // The folder that holds entries/.

@@ -24,31 +24,12 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = CommandText;
 
 // Runs a shell script with $T set to the binary, so that the script can set
 // limits and redirections around it.
 Outcome RunShell(const QString& script, const QString& folder) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("T"), QStringLiteral(TELMARIS_BINARY));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
-    Outcome o;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return o;
-    }
-    o.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    o.out = QString::fromUtf8(process.readAllStandardOutput());
-    o.err = QString::fromUtf8(process.readAllStandardError());
-    return o;
+    return RunTelmarisShell(script, RunSetup{.folder = folder, .timeoutMs = 30000});
 }
 
 // The length `telmaris check` finds for a start-data file, -1 when refused.

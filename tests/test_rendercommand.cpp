@@ -23,11 +23,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 // Runs build/telmaris in `folder`, through `sh -c` when `shellPrefix` is set
 // (such as "ulimit -f 0;"); a run that does not end within 30 s fails. As
@@ -35,33 +31,16 @@ struct Run {
 // user nobody.
 Run RunTelmaris(const QStringList& arguments, const QString& folder,
                 const QString& shellPrefix = {}, bool withoutPrivileges = false) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    if (withoutPrivileges && geteuid() == 0) {
-        p.start(QStringLiteral("setpriv"),
-                QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                            QStringLiteral(TELMARIS_BINARY)} +
-                    arguments);
-    } else if (shellPrefix.isEmpty()) {
-        p.start(QStringLiteral(TELMARIS_BINARY), arguments);
-    } else {
-        p.start(QStringLiteral("sh"),
-                QStringList{QStringLiteral("-c"),
-                            shellPrefix + QStringLiteral(" exec \"$0\" \"$@\""),
-                            QStringLiteral(TELMARIS_BINARY)} +
-                    arguments);
-    }
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        qWarning("telmaris did not finish within 30 s");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    const RunSetup setup{
+        .folder = folder, .timeoutMs = 30000, .withoutPrivileges = withoutPrivileges};
+    if (shellPrefix.isEmpty() || (withoutPrivileges && geteuid() == 0))
+        return RunTelmaris(arguments, setup);
+    return RunProgram(QStringLiteral("sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  shellPrefix + QStringLiteral(" exec \"$0\" \"$@\""),
+                                  QStringLiteral(TELMARIS_BINARY)} +
+                          arguments,
+                      setup);
 }
 
 QString TestsFolder() {
