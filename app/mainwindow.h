@@ -4,6 +4,7 @@
 #include "app/lazywidget.h"
 #include "app/state.h"
 #include "app/ticktimer.h"
+#include "path/pathstep.h"
 #include "path/pathundo.h"
 #include "render/imagecanvas.h"
 #include "render/pictures.h"
@@ -305,6 +306,9 @@ class TF_Telm2012 : public QWidget {
     // The welcome panel's logo and text, once the panel is made.
     QToolButton* m_welcomeLogo = nullptr;
     QPlainTextEdit* m_welcomeText = nullptr;
+    // How far "Stap terug" may follow the path run back: its start, or the
+    // last cell pressed during the run.
+    RunFloor m_runFloor;
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.
     int32_t m_visitedReturnStatus = -1;

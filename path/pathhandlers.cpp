@@ -198,6 +198,7 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     SetUpButtonsVisible(*this, true);
     Timer->setEnabled(false);
     s.PC = 0;
+    m_runFloor = RunFloor{};
     s.GameNSize = SpinEdit->value();
     // Off the board the run board is purple, as after loading a file: a car
     // that starts on the border ring (placed on a larger board) then runs as
@@ -349,7 +350,10 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
         DrawPathCell(I, J);
         if (I == s.NewX && J == s.NewY)
             DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
-        // The recoloured cell may lie on the way back.
+        // The moves made so far were made on another board: the way back ends here.
+        m_runFloor = FloorOf(s);
+        // The cell under the car may have changed the way it turns next.
+        showRunLines();
         updateRunButtons();
         break;
     default:

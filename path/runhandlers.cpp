@@ -67,7 +67,7 @@ void TF_Telm2012::connectRunKeys() {
 
 void TF_Telm2012::updateRunButtons() {
     const ProgramState& s = *m_state;
-    B_StepBack->setEnabled(!Timer->enabled() && CanStepBack(s));
+    B_StepBack->setEnabled(!Timer->enabled() && CanStepBack(s, m_runFloor));
     B_End->setEnabled(s.GameStatus >= G21 && s.GameStatus <= G23);
 }
 
@@ -86,7 +86,7 @@ void TF_Telm2012::B_StepBackClick() {
     const bool fromEdge = s.GameStatus == G24;
     const int32_t carX = s.NewX;
     const int32_t carY = s.NewY;
-    if (!PathStepBack(s))
+    if (!PathStepBack(s, m_runFloor))
         return;
     if (fromEdge) {
         // The black car on the last cell becomes the yellow one of a run.

@@ -303,34 +303,40 @@ void TestPath::nothingToStepBack() {
     QCOMPARE(RunStateText(RunStateOf(*s)), before);
 }
 
-// A press during the run recolours a cell of the run board. Stepping back then
-// follows the run that this board would have made; when that run would have
-// come from off the board, or would take back a visit never counted, the way
-// back ends there and no array is read outside its bounds.
+// A press during the run recolours a cell of the run board, and the moves
+// before it were made on another board: the way back stops at the last press
+// (its floor), and every step back until then gives exactly the state the run
+// had there going forwards, the edge's step included.
 void TestPath::stepBackAfterPressDuringRun() {
     for (int n = 4; n <= LargeSize; ++n) {
         std::mt19937 rng(77u + unsigned(n));
         for (int b = 0; b < 20; ++b) {
             auto s = PathStart(n, 1, 1, 1);
             RandomStart(rng, n, *s);
+            RunFloor floor;
+            // The states since the last press, the first one right after it.
+            std::vector<RunState> since{RunStateOf(*s)};
             for (int step = 0; step < 200 && s->GameStatus == G23; ++step) {
                 PathStep(*s);
-                if (rng() % 8 == 0) {
+                since.push_back(RunStateOf(*s));
+                if (s->GameStatus == G23 && rng() % 8 == 0) {
                     const int x = 1 + int(rng() % unsigned(n));
                     const int y = 1 + int(rng() % unsigned(n));
                     s->PixellArray[x][y] = 1 - s->PixellArray[x][y];
+                    floor = FloorOf(*s);
+                    since = {RunStateOf(*s)};
                 }
             }
-            int back = 0;
-            while (PathStepBack(*s)) {
-                ++back;
-                QVERIFY(back <= 200);
-                QVERIFY(s->NewX >= 0 && s->NewX <= LargeSize + 1);
-                QVERIFY(s->NewY >= 0 && s->NewY <= LargeSize + 1);
-                QVERIFY(s->PC >= 0);
-                QVERIFY(s->BezoekCountArray[s->NewX][s->NewY] >= 0);
+            for (std::size_t k = since.size() - 1; k > 0; --k) {
+                QVERIFY2(
+                    PathStepBack(*s, floor),
+                    qPrintable(QStringLiteral("N %1 board %2 back to %3").arg(n).arg(b).arg(k)));
+                if (!(RunStateOf(*s) == since[k - 1]))
+                    QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(since[k - 1]));
             }
-            QCOMPARE(CanStepBack(*s), false);
+            QCOMPARE(CanStepBack(*s, floor), false);
+            QCOMPARE(PathStepBack(*s, floor), false);
+            QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(since.front()));
         }
     }
 }

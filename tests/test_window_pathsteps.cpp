@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,8 @@ class TestWindowPathSteps : public QObject {
     void toTheEndAsTheTimerRuns_data();
     void toTheEndAsTheTimerRuns();
     void stepBackFromTheEdge();
+    void stepBackStopsAtAnEdit_data();
+    void stepBackStopsAtAnEdit();
     void endOfRunThatNeverEnds();
     void wholeRunBackToItsStart();
     void buttonsInEachStatus_data();
@@ -231,6 +234,124 @@ void TestWindowPathSteps::stepBackFromTheEdge() {
     Click(w->B_Step);
     QCOMPARE(RunText(w), atEdge);
     QVERIFY(w->PaintBox->image() == edgePicture);
+}
+
+void TestWindowPathSteps::stepBackStopsAtAnEdit_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("stepsBefore"); // Step presses before the edit
+    QTest::addColumn<int>("stepsAfter");  // recorded forwards after it; -1 up to the edge
+    QTest::addRow("no edit") << QStringLiteral("none") << 0 << -1;
+    QTest::addRow("start cell, on the run, after 10 steps, then none")
+        << QStringLiteral("on run") << 10 << 0;
+    QTest::addRow("start cell, on the run, after 10 steps") << QStringLiteral("on run") << 10 << 6;
+    QTest::addRow("cell on the run, then to the edge") << QStringLiteral("on run") << 10 << -1;
+    QTest::addRow("cell off the run") << QStringLiteral("off run") << 4 << 8;
+    QTest::addRow("the car's own cell") << QStringLiteral("car cell") << 7 << 5;
+    QTest::addRow("at the start of the run") << QStringLiteral("on run") << 0 << 5;
+    QTest::addRow("two presses") << QStringLiteral("twice") << 3 << 6;
+    QTest::addRow("while the timer runs") << QStringLiteral("timer") << 3 << 7;
+    QTest::addRow("pattern before the run") << QStringLiteral("pattern") << 0 << -1;
+    QTest::addRow("pattern after a run") << QStringLiteral("pattern") << 8 << -1;
+    QTest::addRow("car moved before the run") << QStringLiteral("car") << 0 << -1;
+    QTest::addRow("car moved after a run") << QStringLiteral("car") << 5 << -1;
+}
+
+// An edit of the board makes the moves before it irreversible: "Stap terug"
+// goes back exactly along the moves made since (state, status lines, buttons
+// and the board's pixels as they were going forwards) and turns off where
+// the edit was made. A pattern or a moved car restores the start first, so
+// the way back is the new run's.
+void TestWindowPathSteps::stepBackStopsAtAnEdit() {
+    QFETCH(QString, edit);
+    QFETCH(int, stepsBefore);
+    QFETCH(int, stepsAfter);
+    Window w = PathWindow();
+    for (int i = 0; i < stepsBefore; ++i)
+        Click(w->B_Step);
+    const ProgramState& s = w.s();
+    QString atEdit; // the state right after an edit made while the timer runs
+    int ticksAfterEdit = 0;
+    const auto pressFree = [&w, &s] {
+        // A cell the car has not left yet, away from the car.
+        for (int x = 1; x <= s.GameNSize; ++x)
+            for (int y = 1; y <= s.GameNSize; ++y)
+                if (s.BezoekCountArray[x][y] == 0 && (x != s.NewX || y != s.NewY)) {
+                    PressCell(w, x, y, 20, 20);
+                    return;
+                }
+        QFAIL("no free cell");
+    };
+    if (edit == QLatin1String("on run")) {
+        PressCell(w, 2, 3, 20, 20);
+    } else if (edit == QLatin1String("off run")) {
+        pressFree();
+    } else if (edit == QLatin1String("car cell")) {
+        PressCell(w, s.NewX, s.NewY, 20, 20);
+    } else if (edit == QLatin1String("twice")) {
+        PressCell(w, 2, 3, 20, 20);
+        for (int i = 0; i < 3; ++i)
+            Click(w->B_Step);
+        pressFree();
+    } else if (edit == QLatin1String("timer")) {
+        Click(w->B_Start);
+        w->TimerTimer();
+        w->TimerTimer();
+        PressCell(w, 2, 3, 20, 20);
+        QVERIFY(!w->B_StepBack->isEnabled());
+        atEdit = RunText(w).section(QLatin1Char('\n'), 0, 2);
+        for (int i = 0; i < 3; ++i)
+            w->TimerTimer();
+        Click(w->B_Start);
+        QCOMPARE(w->Timer->enabled(), false);
+        ticksAfterEdit = 3;
+    } else if (edit == QLatin1String("pattern")) {
+        Click(w->B_Opnieuw_P);
+        Click(w->S_make_Chess);
+    } else if (edit == QLatin1String("car")) {
+        Click(w->B_Opnieuw_P);
+        Click(w->S_Auto_Yellow_P);
+        PressCell(w, 3, 2, 75, 10); // facing up
+    }
+    QCOMPARE(w.s().GameStatus == G24, false);
+
+    // The run recorded forwards from the edit on.
+    QStringList texts{RunText(w)};
+    QList<QImage> pictures{w->PaintBox->image()};
+    const int limit = stepsAfter < 0 ? 1000 : stepsAfter;
+    for (int i = 0; i < limit && w.s().GameStatus != G24; ++i) {
+        Click(w->B_Step);
+        texts << RunText(w);
+        pictures << w->PaintBox->image();
+    }
+    if (stepsAfter < 0)
+        QCOMPARE(w.s().GameStatus, G24);
+
+    // A run not yet begun at the edit is begun, with the car on its start,
+    // once its first step is taken back.
+    texts[0].replace(QRegularExpression(QStringLiteral("^N (\\d+) status 2[12] ")),
+                     QStringLiteral("N \\1 status 23 "));
+    for (qsizetype k = texts.size() - 1; k > 0; --k) {
+        QVERIFY2(w->B_StepBack->isEnabled(), qPrintable(QStringLiteral("back to %1").arg(k - 1)));
+        PressKey(w, Qt::Key_Left);
+        // The status lines are those a step back shows; the edit showed none.
+        if (k > 1)
+            QCOMPARE(RunText(w), texts[k - 1]);
+        else
+            QCOMPARE(RunText(w).section(QLatin1Char('\n'), 0, 2),
+                     texts[0].section(QLatin1Char('\n'), 0, 2));
+        QVERIFY2(w->PaintBox->image() == pictures[k - 1],
+                 qPrintable(QStringLiteral("picture back at %1").arg(k - 1)));
+    }
+    for (int i = 0; i < ticksAfterEdit; ++i) {
+        QVERIFY(w->B_StepBack->isEnabled());
+        PressKey(w, Qt::Key_Left);
+    }
+    if (!atEdit.isEmpty())
+        QCOMPARE(RunText(w).section(QLatin1Char('\n'), 0, 2), atEdit);
+    QVERIFY(!w->B_StepBack->isEnabled());
+    const QString atFloor = RunText(w);
+    PressKey(w, Qt::Key_Left);
+    QCOMPARE(RunText(w), atFloor);
 }
 
 // Cells of value 2 (a loaded file may hold 0..4) always turn the car left and
