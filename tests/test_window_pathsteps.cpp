@@ -16,7 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -124,7 +127,8 @@ class TestWindowPathSteps : public QObject {
     void keysIgnoredWhenButtonDisabled();
     void keysIgnoredOverHelpText();
     void keysIgnoredUnderDialog();
-    void sizeBoxKeepsItsKeys();
+    void sizeBoxKeepsKeysWhileTyping_data();
+    void sizeBoxKeepsKeysWhileTyping();
     void otherScreensKeepTheKeys();
     void followingRunIsNoDesignStep();
     void saveAfterStepBack();
@@ -574,24 +578,92 @@ void TestWindowPathSteps::keysIgnoredUnderDialog() {
     dialog.close();
 }
 
-// The size box keeps the keys it uses while it has the focus: the arrows,
-// Home and End move in its text, a letter is typing. Up and Down change N.
-// Once the focus leaves it, the keys step the car again.
-void TestWindowPathSteps::sizeBoxKeepsItsKeys() {
-    Window w = PathWindow();
-    Click(w->B_Step);
-    w->SpinEdit->setFocus();
-    const QString before = RunText(w);
-    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End, Qt::Key_Home, Qt::Key_S})
-        PressKey(w, key);
-    QCOMPARE(RunText(w), before);
-    QTest::keyClick(w->SpinEdit, Qt::Key_Up);
-    QCOMPARE(w.s().GameNSize, 5);
-    QCOMPARE(w.s().GameStatus, G21);
+void TestWindowPathSteps::sizeBoxKeepsKeysWhileTyping_data() {
+    QTest::addColumn<QString>("how"); // how the size box got the focus
+    QTest::addColumn<bool>("typing"); // the player is typing in it afterwards
+    QTest::addRow("arrow clicked") << QStringLiteral("arrow") << false;
+    QTest::addRow("arrow clicked twice") << QStringLiteral("arrow twice") << false;
+    QTest::addRow("focus, nothing typed") << QStringLiteral("focus") << false;
+    QTest::addRow("Up key") << QStringLiteral("up key") << false;
+    QTest::addRow("digit typed") << QStringLiteral("type") << true;
+    QTest::addRow("click in its text") << QStringLiteral("text click") << true;
+    QTest::addRow("digit typed, Return") << QStringLiteral("type return") << false;
+    QTest::addRow("digit typed, arrow clicked") << QStringLiteral("type arrow") << false;
+    QTest::addRow("digit typed, board clicked") << QStringLiteral("type board") << false;
+}
 
-    w->B_Step->setFocus();
+// The size box keeps the run keys only while the player types in it: there
+// the arrows, Home and End move in its text and a letter is typing. Its
+// arrows, Up and Down change N and leave the run keys to the run; a click on
+// the board ends the typing and gives the keys back too.
+void TestWindowPathSteps::sizeBoxKeepsKeysWhileTyping() {
+    QFETCH(QString, how);
+    QFETCH(bool, typing);
+    Window w = PathWindow();
+    QSpinBox* box = w->SpinEdit;
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QPoint up = box->style()
+                          ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box)
+                          .center();
+    QLineEdit* text = box->findChild<QLineEdit*>();
+    QVERIFY(text);
+    const auto typeDigit = [&] {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_7);
+    };
+    if (how == QLatin1String("arrow")) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+    } else if (how == QLatin1String("arrow twice")) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+        QTest::qWait(QApplication::doubleClickInterval() + 10);
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+    } else if (how == QLatin1String("focus")) {
+        box->setFocus();
+    } else if (how == QLatin1String("up key")) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+    } else if (how == QLatin1String("type")) {
+        typeDigit();
+    } else if (how == QLatin1String("text click")) {
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+    } else if (how == QLatin1String("type return")) {
+        typeDigit();
+        QTest::keyClick(box, Qt::Key_Return);
+    } else if (how == QLatin1String("type arrow")) {
+        typeDigit();
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+    } else if (how == QLatin1String("type board")) {
+        typeDigit();
+        Press(w, 5, 5);
+    }
+    QVERIFY(how == QLatin1String("type board") || box->hasFocus());
+    const int n = w.s().GameNSize;
+    QCOMPARE(n, box->value());
+    const QString before = RunText(w);
+    if (typing) {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End, Qt::Key_Home, Qt::Key_S})
+            PressKey(w, key);
+        QCOMPARE(RunText(w), before);
+        return;
+    }
     PressKey(w, Qt::Key_Right);
     QCOMPARE(w.s().PC, 1);
+    PressKey(w, Qt::Key_Right);
+    PressKey(w, Qt::Key_Left);
+    QCOMPARE(w.s().PC, 1);
+    PressKey(w, Qt::Key_End);
+    QCOMPARE(w.s().GameStatus, G24);
+    PressKey(w, Qt::Key_Home);
+    QCOMPARE(w.s().GameStatus, G21);
+    PressKey(w, Qt::Key_S);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    PressKey(w, Qt::Key_S);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
+    QCOMPARE(w.s().GameNSize, n);
+    QCOMPARE(box->value(), n);
 }
 
 // Off the path screen the keys are not the path's: on the game screen the
