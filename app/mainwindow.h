@@ -156,6 +156,9 @@ class TF_Telm2012 : public QWidget {
     void PaintBoxPaint();                          // whole board for the current status
     void PaintBoxPaintCel(int32_t XX, int32_t YY); // one game cell
     void DrawPathCell(int32_t x, int32_t y);
+    // Path cell (x, y) with the car on it, its count clear of the car
+    // (path/pathhandlers.cpp).
+    void DrawPathCellWithCar(int32_t x, int32_t y, int32_t Orientation, int32_t CarColor);
     void DrawCar(int32_t NX, int32_t NY, int32_t CelSize, int32_t Orientation, int32_t CarColor);
     // A canvas on the board's backing image; the board is shown anew once it
     // goes out of scope. Keep it short-lived: one per drawing step. On the

@@ -87,14 +87,13 @@ void TF_Telm2012::TimerTimer() {
     const int32_t N = s.GameNSize;
     if (PathStep(s) == StepResult::Moved) {
         DrawPathCell(s.OldX, s.OldY);
-        DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+        DrawPathCellWithCar(s.NewX, s.NewY, s.NewO, S_Geel);
         showRunLines();
         updateRunButtons();
         return;
     }
     setTekst(PathLengthText(s.PC) + " De auto is aan de rand van het speelbord gekomen");
-    DrawPathCell(s.OldX, s.OldY);
-    DrawCar(s.OldX, s.OldY, s.CelNSize, s.NewO, S_Zwart);
+    DrawPathCellWithCar(s.OldX, s.OldY, s.NewO, S_Zwart);
     setTekst1Color(My_Colors[K2]);
     B_Step->setEnabled(false);
     B_Start->setEnabled(false);
@@ -176,6 +175,10 @@ void TF_Telm2012::B_EndClick() {
     PaintBoxPaint();
     showRunLines();
     updateRunButtons();
+}
+
+void TF_Telm2012::DrawPathCellWithCar(int32_t x, int32_t y, int32_t Orientation, int32_t CarColor) {
+    ::DrawPathCellWithCar(*m_state, *boardCanvas(), x, y, Orientation, CarColor);
 }
 
 void TF_Telm2012::RadioGroup1Click() {
@@ -323,9 +326,10 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     case G21:
         s.PixellArray[I][J] = (s.PixellArray[I][J] + 1) % s.Mode;
         s.InitPixellArray[I][J] = (s.InitPixellArray[I][J] + 1) % s.Mode;
-        DrawPathCell(I, J);
         if (I == s.InitX && J == s.InitY)
-            DrawCar(s.InitX, s.InitY, s.CelNSize, s.InitO, S_Geel);
+            DrawPathCellWithCar(I, J, s.InitO, S_Geel);
+        else
+            DrawPathCell(I, J);
         break;
     case G22: {
         // A press exactly on a diagonal names no direction; the car keeps its own.
@@ -336,8 +340,7 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
             DrawPathCell(s.InitX, s.InitY);
         s.InitX = I;
         s.InitY = J;
-        DrawPathCell(s.InitX, s.InitY);
-        DrawCar(s.InitX, s.InitY, s.CelNSize, s.InitO, S_Geel);
+        DrawPathCellWithCar(s.InitX, s.InitY, s.InitO, S_Geel);
         setTekst(PathLengthText(s.PC));
         setTekst1(PathPositionText(s.InitX, s.InitY, s.InitO, N));
         s.OldX = s.NewX = s.InitX;
@@ -347,9 +350,10 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     }
     case G23:
         s.PixellArray[I][J] = (s.PixellArray[I][J] + 1) % s.Mode;
-        DrawPathCell(I, J);
         if (I == s.NewX && J == s.NewY)
-            DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+            DrawPathCellWithCar(I, J, s.NewO, S_Geel);
+        else
+            DrawPathCell(I, J);
         // The moves made so far were made on another board: the way back ends here.
         m_runFloor = FloorOf(s);
         // The cell under the car may have changed the way it turns next.

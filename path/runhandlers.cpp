@@ -173,8 +173,7 @@ void TF_Telm2012::B_StepBackClick() {
     } else {
         DrawPathCell(carX, carY);
     }
-    DrawPathCell(s.NewX, s.NewY);
-    DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+    DrawPathCellWithCar(s.NewX, s.NewY, s.NewO, S_Geel);
     showRunLines();
     updateRunButtons();
 }
