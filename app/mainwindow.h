@@ -28,6 +28,8 @@ class QRadioButton;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class EndRun;
+class EndRunWorker;
 class GameSearchWorker;
 class PaintBoxWidget;
 struct SearchAnswer;
@@ -250,6 +252,17 @@ class TF_Telm2012 : public QWidget {
     void updateRunButtons();
     // The two status lines for the car on the board in a run.
     void showRunLines();
+    // "Naar einde" from the run as it stands (path/runhandlers.cpp).
+    void runToEnd();
+    // "Naar einde" on a run that does not end at once goes on off this thread
+    // (path/runhandlers.cpp). Stopping keeps where it got to, cancelling
+    // drops it; both are safe to call when no such run goes.
+    void stopEndRun();
+    void cancelEndRun();
+    void showEndRunProgress(int32_t moves);
+    // Shows where "Naar einde" got to: the edge, a run that repeats, or one
+    // stopped or at its limit (`stopped` when the player stopped it).
+    void showEndRun(const EndRun& run, bool stopped);
     void connectGameHandlers();
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.
@@ -312,6 +325,11 @@ class TF_Telm2012 : public QWidget {
     // How far "Stap terug" may follow the path run back: its start, or the
     // last cell pressed during the run.
     RunFloor m_runFloor;
+    // The "Naar einde" that goes on off the GUI thread, or null.
+    EndRunWorker* m_endRun = nullptr;
+    // "Naar einde" found the run shown to repeat for ever; a save then claims
+    // no length.
+    bool m_runNeverEnds = false;
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.
     int32_t m_visitedReturnStatus = -1;

@@ -21,32 +21,12 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 namespace {
 
 QString FromStd(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-// "Naar einde" stops after this many steps; the longest runs known on the
-// largest board are some ten thousand steps.
-constexpr int32_t EndStepBudget = 100'000'000;
-
-struct CarPlaces {
-    int32_t OldX, OldY, OldO, NewX, NewY, NewO;
-};
-
-CarPlaces CarPlacesOf(const ProgramState& s) {
-    return {s.OldX, s.OldY, s.OldO, s.NewX, s.NewY, s.NewO};
-}
-
-void PutCarBack(ProgramState& s, const CarPlaces& c) {
-    s.OldX = c.OldX;
-    s.OldY = c.OldY;
-    s.OldO = c.OldO;
-    s.NewX = c.NewX;
-    s.NewY = c.NewY;
-    s.NewO = c.NewO;
 }
 
 } // namespace
@@ -128,11 +108,18 @@ void PrepareStart(TF_Telm2012& w) {
 } // namespace
 
 void TF_Telm2012::B_StepClick() {
+    // A step from where a long "Naar einde" got to.
+    stopEndRun();
     PrepareStart(*this);
     TimerTimer();
 }
 
 void TF_Telm2012::B_StartClick() {
+    // "Stop" of a long "Naar einde".
+    if (m_endRun) {
+        stopEndRun();
+        return;
+    }
     PrepareStart(*this);
     if (B_Start->text() == QStringLiteral("Stop")) {
         Timer->setEnabled(false);
@@ -151,30 +138,10 @@ void TF_Telm2012::B_StartClick() {
 
 void TF_Telm2012::B_EndClick() {
     ProgramState& s = *m_state;
-    if (s.GameStatus < G21 || s.GameStatus > G23)
+    if (m_endRun || s.GameStatus < G21 || s.GameStatus > G23)
         return;
     PrepareStart(*this);
-    // A board loaded with cell values other than 0 and 1 can keep the car on
-    // it for ever: after this many steps the run shows where it got to.
-    const int32_t budget = std::min(EndStepBudget, std::numeric_limits<int32_t>::max() - s.PC);
-    for (int32_t i = 0; i < budget; ++i) {
-        const CarPlaces before = CarPlacesOf(s);
-        if (PathStep(s) == StepResult::Edge) {
-            // The tick shows the end: it makes that step again, over the
-            // whole board drawn as the run left it. The step that leaves the
-            // board changes only the car and the status.
-            PutCarBack(s, before);
-            s.GameStatus = G23;
-            PaintBoxPaint();
-            TimerTimer();
-            return;
-        }
-    }
-    Timer->setEnabled(false);
-    B_Start->setText(QStringLiteral("Start"));
-    PaintBoxPaint();
-    showRunLines();
-    updateRunButtons();
+    runToEnd();
 }
 
 void TF_Telm2012::DrawPathCellWithCar(int32_t x, int32_t y, int32_t Orientation, int32_t CarColor) {
@@ -197,6 +164,8 @@ void TF_Telm2012::RadioGroup1Click() {
 
 void TF_Telm2012::B_Opnieuw_PClick() {
     ProgramState& s = *m_state;
+    cancelEndRun();
+    m_runNeverEnds = false;
     s.GameStatus = G21;
     SetUpButtonsVisible(*this, true);
     Timer->setEnabled(false);
@@ -312,6 +281,8 @@ void TF_Telm2012::S_make_StripesVClick() {
 
 void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     ProgramState& s = *m_state;
+    // A press acts on the run where a long "Naar einde" got to.
+    stopEndRun();
     PathDesignHistory::Step step(*m_designHistory);
     const QString stepText = PressStepText(s, I, J);
     const int32_t N = s.GameNSize;
@@ -354,8 +325,10 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
             DrawPathCellWithCar(I, J, s.NewO, S_Geel);
         else
             DrawPathCell(I, J);
-        // The moves made so far were made on another board: the way back ends here.
+        // The moves made so far were made on another board: the way back ends
+        // here, and the run may end now.
         m_runFloor = FloorOf(s);
+        m_runNeverEnds = false;
         // The cell under the car may have changed the way it turns next.
         showRunLines();
         updateRunButtons();
@@ -373,6 +346,8 @@ QString TF_Telm2012::startDataFilter() const {
 }
 
 void TF_Telm2012::B_SaveClick() {
+    // A long "Naar einde" stops where it got to, which is what is saved.
+    stopEndRun();
     const ProgramState& s = *m_state;
     const QString proposed = QStringLiteral("T2012auto%1.txt").arg(s.GameNSize);
     const QString path = m_dialogs->chooseSaveFile(startDataFilter(), proposed);
@@ -382,8 +357,10 @@ void TF_Telm2012::B_SaveClick() {
         !m_dialogs->askOkCancel(QStringLiteral("Wilt u het bestand ") + path +
                                 QStringLiteral(" overschrijven?")))
         return;
+    // A run shown never to end has no length to claim.
     const std::vector<std::string> lines =
-        StartDataLines(s.GameNSize, s.InitPixellArray, s.InitX, s.InitY, s.InitO, s.PC);
+        StartDataLines(s.GameNSize, s.InitPixellArray, s.InitX, s.InitY, s.InitO,
+                       m_runNeverEnds ? std::nullopt : std::optional<int32_t>(s.PC));
     QStringList shown;
     for (const std::string& line : lines)
         shown << FromStd(line);

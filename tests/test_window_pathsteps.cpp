@@ -98,6 +98,25 @@ void PressKey(const Window& w, Qt::Key key) {
     QTest::keyClick(target ? target : w.w.get(), key);
 }
 
+// A board of side 25 on which the car is shut in a box of cells of value 2,
+// `inner` cells wide; it starts in the box's top-left cell facing right.
+void WalledBox(const Window& w, int inner) {
+    w->SpinEdit->setValue(25);
+    ProgramState& s = w.s();
+    const int lo = 12 - inner / 2;
+    const int hi = lo + inner + 1;
+    for (int x = 0; x <= LargeSize + 1; ++x)
+        for (int y = 0; y <= LargeSize + 1; ++y) {
+            const bool across = (y == lo || y == hi) && x >= lo && x <= hi;
+            const bool down = (x == lo || x == hi) && y >= lo && y <= hi;
+            s.InitPixellArray[x][y] = across || down ? 2 : 0;
+        }
+    s.InitX = lo + 1;
+    s.InitY = lo + 1;
+    s.InitO = 3;
+    w->B_Opnieuw_PClick();
+}
+
 void RunTimerToEdge(const Window& w) {
     Click(w->B_Start);
     for (int i = 0; i < 1000000 && w.s().GameStatus != G24; ++i)
@@ -118,6 +137,9 @@ class TestWindowPathSteps : public QObject {
     void stepBackStopsAtAnEdit_data();
     void stepBackStopsAtAnEdit();
     void endOfRunThatNeverEnds();
+    void endOfLongRun_data();
+    void endOfLongRun();
+    void endOfLongRunThatRepeats();
     void wholeRunBackToItsStart();
     void buttonsInEachStatus_data();
     void buttonsInEachStatus();
@@ -359,19 +381,181 @@ void TestWindowPathSteps::stepBackStopsAtAnEdit() {
 }
 
 // Cells of value 2 (a loaded file may hold 0..4) always turn the car left and
-// stay 2, so on a board of them the car circles for ever. "Naar einde" then
-// stops after a hundred million steps and shows where the car got to.
+// stay 2, so on a board of them the car circles for ever. "Naar einde" sees
+// the run repeat and says that it never ends; a save then claims no length,
+// until an edit or the restore makes the run one that may end.
 void TestWindowPathSteps::endOfRunThatNeverEnds() {
+    QTemporaryDir dir;
     Window w = PathWindow();
     for (auto& column : w.s().InitPixellArray)
         column.fill(2);
     w->B_Opnieuw_PClick();
     Click(w->B_End);
     QCOMPARE(w.s().GameStatus, G23);
-    QCOMPARE(w.s().PC, 100000000);
-    QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 100000000 en nu naar links"));
-    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
+    QVERIFY2(w.s().PC > 0 && w.s().PC <= 32, qPrintable(QString::number(w.s().PC)));
+    QCOMPARE(w->L_Tekst->text(),
+             QStringLiteral("De rit eindigt nooit: na %1 stappen is alles als 8 stappen eerder")
+                 .arg(w.s().PC));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -2), QStringLiteral("Start\nenabled 11111"));
     QVERIFY(!w->Timer->enabled());
+
+    const auto savedLength = [&w, &dir] {
+        w.fake->saveFile = dir.filePath(QStringLiteral("T2012auto4.txt"));
+        QFile::remove(w.fake->saveFile);
+        Click(w->B_Save);
+        QFile f(w.fake->saveFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("not saved");
+        return f.readAll().split('\n').value(7);
+    };
+    QCOMPARE(savedLength(),
+             QByteArray("- Aantal stappen van de auto: de auto komt nooit aan de rand\r"));
+    // The same run, followed either way, still never ends.
+    Click(w->B_StepBack);
+    Click(w->B_Step);
+    Click(w->B_Step);
+    QCOMPARE(savedLength(),
+             QByteArray("- Aantal stappen van de auto: de auto komt nooit aan de rand\r"));
+    // A press changes the board the car runs on.
+    PressCell(w, 4, 4, 20, 20);
+    QCOMPARE(savedLength(),
+             QByteArray::number(w.s().PC) + QByteArray(" Aantal stappen van de auto\r"));
+    Click(w->B_End);
+    Click(w->B_Opnieuw_P);
+    QCOMPARE(savedLength(), QByteArray("0 Aantal stappen van de auto\r"));
+}
+
+void TestWindowPathSteps::endOfLongRun_data() {
+    QTest::addColumn<QString>("how"); // how the player ends it
+    QTest::addRow("Stop") << QStringLiteral("stop");
+    QTest::addRow("S") << QStringLiteral("S");
+    QTest::addRow("Escape") << QStringLiteral("escape");
+    QTest::addRow("board pressed") << QStringLiteral("press");
+    QTest::addRow("Bewaren") << QStringLiteral("save");
+    QTest::addRow("Help") << QStringLiteral("help");
+    QTest::addRow("Opnieuw") << QStringLiteral("restore");
+    QTest::addRow("Afmeting") << QStringLiteral("size");
+    QTest::addRow("Hoofdmenu") << QStringLiteral("menu");
+    QTest::addRow("window closed") << QStringLiteral("close");
+}
+
+// A car shut in a box of 2s five cells wide runs for ever without its state
+// repeating soon. "Naar einde" goes on off the GUI thread: the window stays
+// responsive, the count grows in the status line, Stap, Stap terug and Naar
+// einde wait, and "Stop", S or Escape (or a press, a save, the help text)
+// ends it where it got to, which the board then shows; "Opnieuw", a new size
+// or the main menu drop it.
+void TestWindowPathSteps::endOfLongRun() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    Window w = PathWindow();
+    WalledBox(w, 5);
+    const int32_t before = w.s().PC;
+    Click(w->B_End);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 00101"));
+    QCOMPARE(w.s().PC, before); // the board shows the run as it was
+    const QRegularExpression going(
+        QStringLiteral("^Naar einde: (\\d+) stappen, nog niet aan de rand \\(Stop of Esc houdt "
+                       "op\\)$"));
+    QVERIFY2(going.match(w->L_Tekst->text()).hasMatch(), qPrintable(w->L_Tekst->text()));
+    const int first = going.match(w->L_Tekst->text()).captured(1).toInt();
+    QTRY_VERIFY(going.match(w->L_Tekst->text()).captured(1).toInt() > first);
+    QVERIFY(w->B_Start->text() == QStringLiteral("Stop"));
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End})
+        PressKey(w, key);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    QCOMPARE(w.s().PC, before);
+    // Undo waits, as while the timer runs.
+    const QString design = BoardText(w.s().InitPixellArray, LargeSize);
+    QTest::keyClick(w.w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(BoardText(w.s().InitPixellArray, LargeSize), design);
+
+    const bool kept = how != QLatin1String("restore") && how != QLatin1String("size") &&
+                      how != QLatin1String("menu");
+    if (how == QLatin1String("stop")) {
+        Click(w->B_Start);
+    } else if (how == QLatin1String("S")) {
+        PressKey(w, Qt::Key_S);
+    } else if (how == QLatin1String("escape")) {
+        PressKey(w, Qt::Key_Escape);
+    } else if (how == QLatin1String("press")) {
+        PressCell(w, 1, 1, 5, 5);
+    } else if (how == QLatin1String("save")) {
+        w.fake->saveFile = dir.filePath(QStringLiteral("T2012auto25.txt"));
+        Click(w->B_Save);
+    } else if (how == QLatin1String("help")) {
+        Click(w->B_HelpP);
+        QTRY_COMPARE(w->B_Start->text(), QStringLiteral("Start"));
+        Click(w->B_HelpP);
+    } else if (how == QLatin1String("restore")) {
+        Click(w->B_Opnieuw_P);
+    } else if (how == QLatin1String("size")) {
+        w->SpinEdit->setValue(24);
+    } else if (how == QLatin1String("menu")) {
+        Click(w->B_Hoofdmenu1);
+        Click(w->B_Naar_Pad);
+    } else if (how == QLatin1String("close")) {
+        // The run's thread ends with the window.
+        w.w.reset();
+        return;
+    }
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
+    const ProgramState& s = w.s();
+    if (!kept) {
+        QCOMPARE(s.GameStatus, G21);
+        QCOMPARE(s.PC, 0);
+        QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 10111"));
+        return;
+    }
+    QCOMPARE(s.GameStatus, G23);
+    QVERIFY2(s.PC > 1 << 21, qPrintable(QString::number(s.PC)));
+    // Where it got to is a state of the run: steps back follow it exactly.
+    if (how == QLatin1String("stop") || how == QLatin1String("S") ||
+        how == QLatin1String("escape")) {
+        QCOMPARE(
+            w->L_Tekst->text(),
+            QStringLiteral("Gestopt na %1 stappen: de auto is nog niet aan de rand").arg(s.PC));
+        QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
+    }
+    if (how == QLatin1String("save")) {
+        QFile f(w.fake->saveFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().split('\n').value(28),
+                 QByteArray::number(s.PC) + QByteArray(" Aantal stappen van de auto\r"));
+    }
+    // The board shows where the run got to, as a full repaint draws it.
+    Window drawn = PathWindow();
+    WalledBox(drawn, 5);
+    drawn.s().PixellArray = s.PixellArray;
+    drawn.s().BezoekCountArray = s.BezoekCountArray;
+    drawn.s().PC = s.PC;
+    drawn.s().NewX = s.NewX;
+    drawn.s().NewY = s.NewY;
+    drawn.s().NewO = s.NewO;
+    drawn.s().GameStatus = G23;
+    drawn->PaintBoxPaint();
+    QVERIFY(SameBoardPicture(w, drawn));
+    // Where it got to is a state of the run: it can be stepped back, unless a
+    // press changed the board there.
+    const int32_t at = s.PC;
+    Click(w->B_StepBack);
+    QCOMPARE(w.s().PC, how == QLatin1String("press") ? at : at - 1);
+}
+
+// A run that repeats only after some millions of moves is decided off the
+// GUI thread, and then shown as one that never ends.
+void TestWindowPathSteps::endOfLongRunThatRepeats() {
+    Window w = PathWindow();
+    WalledBox(w, 6);
+    Click(w->B_End);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->B_Start->text(), QStringLiteral("Start"), 30000);
+    QCOMPARE(w.s().GameStatus, G23);
+    QCOMPARE(w.s().PC, 4078167);
+    QCOMPARE(w->L_Tekst->text(), QStringLiteral("De rit eindigt nooit: na 4078167 stappen is alles "
+                                                "als 1981016 stappen eerder"));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
 }
 
 // The long run at N = 25, taken back from its end step by step to its start.
