@@ -783,8 +783,10 @@ void TF_Telm2012::B_HelpGClick() {
 void TF_Telm2012::B_HelpPClick() {
     toggleHelp(G05, Memo_C2_P, B_HelpP);
     // A run that stopped under the help can be stepped back once it is closed.
-    if (m_state->GameStatus != G05)
+    if (m_state->GameStatus != G05) {
         updateRunButtons();
+        showEndRunTextAgain();
+    }
 }
 
 void TF_Telm2012::repaintIfStale() {

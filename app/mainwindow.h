@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 class QButtonGroup;
 class QCloseEvent;
@@ -263,6 +264,9 @@ class TF_Telm2012 : public QWidget {
     // Shows where "Naar einde" got to: the edge, a run that repeats, or one
     // stopped or at its limit (`stopped` when the player stopped it).
     void showEndRun(const EndRun& run, bool stopped);
+    // A full repaint writes the run's length; where "Naar einde" left the run
+    // its own line is shown again.
+    void showEndRunTextAgain();
     void connectGameHandlers();
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.
@@ -330,6 +334,9 @@ class TF_Telm2012 : public QWidget {
     // "Naar einde" found the run shown to repeat for ever; a save then claims
     // no length.
     bool m_runNeverEnds = false;
+    // What "Naar einde" said of the run it left at PC m_endRunAt (-1: none).
+    std::string m_endRunText;
+    int32_t m_endRunAt = -1;
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.
     int32_t m_visitedReturnStatus = -1;

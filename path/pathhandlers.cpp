@@ -166,6 +166,7 @@ void TF_Telm2012::B_Opnieuw_PClick() {
     ProgramState& s = *m_state;
     cancelEndRun();
     m_runNeverEnds = false;
+    m_endRunAt = -1;
     s.GameStatus = G21;
     SetUpButtonsVisible(*this, true);
     Timer->setEnabled(false);

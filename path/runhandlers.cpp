@@ -265,6 +265,7 @@ void TF_Telm2012::showEndRun(const EndRun& run, bool stopped) {
     B_Start->setText(QStringLiteral("Start"));
     B_Step->setEnabled(true);
     const EndRun::Outcome outcome = run.outcome();
+    m_endRunAt = -1;
     // Under the help text the board is drawn once the text closes.
     PaintBoxPaint();
     if (outcome == EndRun::Outcome::Edge && s.GameStatus == G23) {
@@ -274,15 +275,24 @@ void TF_Telm2012::showEndRun(const EndRun& run, bool stopped) {
         return;
     }
     showRunLines();
+    m_endRunText.clear();
     if (outcome == EndRun::Outcome::Repeats) {
         m_runNeverEnds = true;
-        setTekst(NeverEndsText(run.Moves(), run.Period()));
+        m_endRunText = NeverEndsText(run.Moves(), run.Period());
     } else if (outcome == EndRun::Outcome::Limit) {
-        setTekst(LimitText(run.Moves()));
+        m_endRunText = LimitText(run.Moves());
     } else if (stopped) {
-        setTekst(StoppedText(run.Moves()));
+        m_endRunText = StoppedText(run.Moves());
     }
+    m_endRunAt = m_endRunText.empty() ? -1 : run.Moves();
+    showEndRunTextAgain();
     updateRunButtons();
+}
+
+void TF_Telm2012::showEndRunTextAgain() {
+    const ProgramState& s = *m_state;
+    if (m_endRunAt >= 0 && s.PC == m_endRunAt && s.GameStatus == G23)
+        setTekst(m_endRunText);
 }
 
 void TF_Telm2012::connectRunKeys() {

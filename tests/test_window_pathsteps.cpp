@@ -398,6 +398,11 @@ void TestWindowPathSteps::endOfRunThatNeverEnds() {
                  .arg(w.s().PC));
     QCOMPARE(RunText(w).section(QLatin1Char('\n'), -2), QStringLiteral("Start\nenabled 11111"));
     QVERIFY(!w->Timer->enabled());
+    // The help text's repaint keeps the line.
+    const QString said = w->L_Tekst->text();
+    Click(w->B_HelpP);
+    Click(w->B_HelpP);
+    QCOMPARE(w->L_Tekst->text(), said);
 
     const auto savedLength = [&w, &dir] {
         w.fake->saveFile = dir.filePath(QStringLiteral("T2012auto4.txt"));
@@ -512,7 +517,7 @@ void TestWindowPathSteps::endOfLongRun() {
     QVERIFY2(s.PC > 1 << 21, qPrintable(QString::number(s.PC)));
     // Where it got to is a state of the run: steps back follow it exactly.
     if (how == QLatin1String("stop") || how == QLatin1String("S") ||
-        how == QLatin1String("escape")) {
+        how == QLatin1String("escape") || how == QLatin1String("help")) {
         QCOMPARE(
             w->L_Tekst->text(),
             QStringLiteral("Gestopt na %1 stappen: de auto is nog niet aan de rand").arg(s.PC));
