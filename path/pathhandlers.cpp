@@ -18,9 +18,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
 #include <optional>
 
 namespace {
