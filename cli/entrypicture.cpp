@@ -158,7 +158,10 @@ void EntryPicture::paintBoard(QPaintDevice& device, const ProgramState& s, bool 
     // it; every other cell was drawn as the car left it.
     for (int32_t x = 1; x <= s.GameNSize; ++x)
         for (int32_t y = 1; y <= s.GameNSize; ++y)
-            DrawPathCell(s, c, x, y);
+            if (x == s.OldX && y == s.OldY)
+                DrawPathCell(s, c, x, y, s.NewO, S_Zwart);
+            else
+                DrawPathCell(s, c, x, y);
     DrawCar(s, c, s.OldX, s.OldY, s.CelNSize, s.NewO, S_Zwart);
 }
 

@@ -197,7 +197,7 @@ StartDataReadResult Refused(std::string message) {
 } // namespace
 
 std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, int32_t InitX,
-                                        int32_t InitY, int32_t InitO, int32_t PC) {
+                                        int32_t InitY, int32_t InitO, std::optional<int32_t> PC) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(std::max(N, 0)) + 11);
     lines.push_back(std::to_string(N));
@@ -216,7 +216,8 @@ std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, in
     lines.push_back("(" + std::to_string(InitX) + "," + std::to_string(rowFromBottom) +
                     ") Startpositie auto");
     lines.push_back(std::to_string(InitO) + " Startrichting auto");
-    lines.push_back(std::to_string(PC) + " Aantal stappen van de auto");
+    lines.push_back(PC ? std::to_string(*PC) + " Aantal stappen van de auto"
+                       : std::string(NeverEndingLengthLine));
     lines.push_back("Dit bestand bevat data van de Telmaris Prijsvraag \"Kronkelrit\"");
     lines.push_back("Als je dit bestand aan de redactie toestuurt, vergeet niet de ");
     lines.push_back("volgende regels in te vullen (indien van toepassing):");

@@ -244,6 +244,10 @@ void TestStartData::writesDirectionAndSteps_data() {
                              << QByteArray("1234 Aantal stappen van de auto");
     QTest::addRow("most steps") << 2 << INT32_MAX << QByteArray("2 Startrichting auto")
                                 << QByteArray("2147483647 Aantal stappen van de auto");
+    // A run that never ends claims no number of steps.
+    QTest::addRow("never ends")
+        << 3 << -1 << QByteArray("3 Startrichting auto")
+        << QByteArray("- Aantal stappen van de auto: de auto komt nooit aan de rand");
 }
 
 void TestStartData::writesDirectionAndSteps() {
@@ -251,7 +255,8 @@ void TestStartData::writesDirectionAndSteps() {
     QFETCH(int, pc);
     QFETCH(QByteArray, directionLine);
     QFETCH(QByteArray, stepsLine);
-    const std::vector<std::string> lines = StartDataLines(6, TLLArray{}, 2, 3, initO, pc);
+    const std::vector<std::string> lines = StartDataLines(
+        6, TLLArray{}, 2, 3, initO, pc < 0 ? std::nullopt : std::optional<int32_t>(pc));
     QCOMPARE(Bytes(lines[8]), directionLine);
     QCOMPARE(Bytes(lines[9]), stepsLine);
 }
