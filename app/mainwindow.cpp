@@ -122,6 +122,10 @@ class WindowCanvas : public ImageCanvas {
         m_dirty |= QRect(X, Y, picture.size, picture.size);
         ImageCanvas::Draw(X, Y, picture);
     }
+    void CountOut(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& digits) override {
+        markBox(X, Y, X + W, Y + H);
+        ImageCanvas::CountOut(X, Y, W, H, digits);
+    }
     void TextOut(int32_t X, int32_t Y, const std::string& text) override {
         if (m_dirty.contains(Board)) {
             ImageCanvas::TextOut(X, Y, text);
@@ -158,6 +162,8 @@ class HiddenCanvas : public BoardCanvas {
     void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
     void Draw(int32_t, int32_t, PictureRef) override {}
     void TextOut(int32_t, int32_t, const std::string&) override {}
+    void CountOut(int32_t, int32_t, int32_t, int32_t, const std::string&) override {}
+    int32_t CountWidth(int32_t, int32_t, const std::string&) override { return 0; }
 };
 
 class LabelLines : public StatusLines {
@@ -777,8 +783,10 @@ void TF_Telm2012::B_HelpGClick() {
 void TF_Telm2012::B_HelpPClick() {
     toggleHelp(G05, Memo_C2_P, B_HelpP);
     // A run that stopped under the help can be stepped back once it is closed.
-    if (m_state->GameStatus != G05)
+    if (m_state->GameStatus != G05) {
         updateRunButtons();
+        showEndRunTextAgain();
+    }
 }
 
 void TF_Telm2012::repaintIfStale() {

@@ -4,6 +4,7 @@
 #include "app/lazywidget.h"
 #include "app/state.h"
 #include "app/ticktimer.h"
+#include "path/pathstep.h"
 #include "path/pathundo.h"
 #include "render/imagecanvas.h"
 #include "render/pictures.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 class QButtonGroup;
 class QCloseEvent;
@@ -27,6 +29,8 @@ class QRadioButton;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class EndRun;
+class EndRunWorker;
 class GameSearchWorker;
 class PaintBoxWidget;
 struct SearchAnswer;
@@ -155,6 +159,9 @@ class TF_Telm2012 : public QWidget {
     void PaintBoxPaint();                          // whole board for the current status
     void PaintBoxPaintCel(int32_t XX, int32_t YY); // one game cell
     void DrawPathCell(int32_t x, int32_t y);
+    // Path cell (x, y) with the car on it, its count clear of the car
+    // (path/pathhandlers.cpp).
+    void DrawPathCellWithCar(int32_t x, int32_t y, int32_t Orientation, int32_t CarColor);
     void DrawCar(int32_t NX, int32_t NY, int32_t CelSize, int32_t Orientation, int32_t CarColor);
     // A canvas on the board's backing image; the board is shown anew once it
     // goes out of scope. Keep it short-lived: one per drawing step. On the
@@ -246,6 +253,20 @@ class TF_Telm2012 : public QWidget {
     void updateRunButtons();
     // The two status lines for the car on the board in a run.
     void showRunLines();
+    // "Naar einde" from the run as it stands (path/runhandlers.cpp).
+    void runToEnd();
+    // "Naar einde" on a run that does not end at once goes on off this thread
+    // (path/runhandlers.cpp). Stopping keeps where it got to, cancelling
+    // drops it; both are safe to call when no such run goes.
+    void stopEndRun();
+    void cancelEndRun();
+    void showEndRunProgress(int32_t moves);
+    // Shows where "Naar einde" got to: the edge, a run that repeats, or one
+    // stopped or at its limit (`stopped` when the player stopped it).
+    void showEndRun(const EndRun& run, bool stopped);
+    // A full repaint writes the run's length; where "Naar einde" left the run
+    // its own line is shown again.
+    void showEndRunTextAgain();
     void connectGameHandlers();
     // A puzzle's buttons act on the puzzle itself: pressing one while its help
     // text is shown first closes the help, so the user sees what the press did.
@@ -307,6 +328,17 @@ class TF_Telm2012 : public QWidget {
     // The welcome panel's logo and text, once the panel is made.
     QToolButton* m_welcomeLogo = nullptr;
     QPlainTextEdit* m_welcomeText = nullptr;
+    // How far "Stap terug" may follow the path run back: its start, or the
+    // last cell pressed during the run.
+    RunFloor m_runFloor;
+    // The "Naar einde" that goes on off the GUI thread, or null.
+    EndRunWorker* m_endRun = nullptr;
+    // "Naar einde" found the run shown to repeat for ever; a save then claims
+    // no length.
+    bool m_runNeverEnds = false;
+    // What "Naar einde" said of the run it left at PC m_endRunAt (-1: none).
+    std::string m_endRunText;
+    int32_t m_endRunAt = -1;
     // The game status the visited view returns to, or -1 while it is not shown.
     // It is kept apart from OldGameStatus, which the help texts also use.
     int32_t m_visitedReturnStatus = -1;

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     const double cel =
         MedianMs(b, Runs * 10, [&](BoardCanvas& c) { PaintBoxPaintCel(*game, c, 1, 4); });
     const double pathCel = MedianMs(b, Runs * 10, [&](BoardCanvas& c) {
-        DrawPathCell(*path25, c, 3, 4);
-        DrawCar(*path25, c, 3, 4, path25->CelNSize, 2, S_Geel);
+        DrawPathCell(*path25, c, 2, 4);
+        DrawPathCellWithCar(*path25, c, 3, 4, 2, S_Geel);
     });
 
     std::printf("bench-paint: median of %d full repaints into the 600 x 600 image canvas\n", Runs);

@@ -9,7 +9,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +43,8 @@ const char* const Help =
     "              en een plaatje van het eindbord bij de eerste 20 inzendingen per\n"
     "              afmeting (aanwijzen of aanklikken toont het startbord) naar het\n"
     "              bestand PAGINA; met - komt de pagina op de standaarduitvoer in\n"
-    "              plaats van de tabel. Bijvoorbeeld:\n"
+    "              plaats van de tabel. PAGINA mag geen van de gecontroleerde\n"
+    "              bestanden zijn. Bijvoorbeeld:\n"
     "              telmaris check --html uitslag.html inzendingen\n"
     "  -h, --help  toon deze hulp\n"
     "\n"
@@ -72,7 +72,7 @@ int RunCheckCommand(const QStringList& arguments) {
             command, name.isEmpty()
                          ? std::string("--html vraagt een bestandsnaam (of - voor de "
                                        "standaarduitvoer); --csv en --help nemen geen waarde.")
-                         : "onbekende optie '" + name.toStdString() + "'.");
+                         : "onbekende optie '" + ArgumentBytes(name) + "'.");
     }
     if (parser.isSet(helpOption)) {
         std::fputs(Help, stdout);
@@ -80,9 +80,10 @@ int RunCheckCommand(const QStringList& arguments) {
     }
     // "-" puts the page where the table would go; a file keeps the table on
     // standard output, so the ranking is seen while the page is written.
-    const QString pageName = parser.value(htmlOption);
-    const bool pageToStandardOutput = pageName == QLatin1String("-");
-    if (parser.isSet(htmlOption) && pageName.isEmpty()) {
+    const std::string pageName = ArgumentBytes(parser.value(htmlOption));
+    const bool pageToStandardOutput = pageName == "-";
+    const bool pageToFile = parser.isSet(htmlOption) && !pageToStandardOutput;
+    if (parser.isSet(htmlOption) && pageName.empty()) {
         return ShowUsageError(command,
                               "--html vraagt een bestandsnaam (of - voor de standaarduitvoer).");
     }
@@ -90,13 +91,13 @@ int RunCheckCommand(const QStringList& arguments) {
         return ShowUsageError(command,
                               "kies --csv of --html -, niet allebei op de standaarduitvoer.");
     }
-    const OutputFile page(QFile::encodeName(pageName).toStdString());
+    const OutputFile page(pageName);
     // The page's target is judged before the entries are read, so a folder or
     // device given by mistake costs no work and is never replaced.
-    if (parser.isSet(htmlOption) && !pageToStandardOutput) {
+    if (pageToFile) {
         if (const std::string reason = page.check(); !reason.empty()) {
-            return ShowUsageError(command, "kan '" + pageName.toStdString() +
-                                               "' niet schrijven: " + reason + ".");
+            return ShowUsageError(command,
+                                  "kan '" + pageName + "' niet schrijven: " + reason + ".");
         }
     }
     const QStringList names = parser.positionalArguments();
@@ -106,23 +107,32 @@ int RunCheckCommand(const QStringList& arguments) {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
-        paths.push_back(QFile::encodeName(name).toStdString());
+        paths.push_back(ArgumentBytes(name));
     }
 
     const GatheredSources gathered = GatherSources(paths);
     if (!gathered.usageError.empty()) {
         return ShowUsageError(command, gathered.usageError);
     }
+    // The page never replaces an entry it reports on.
+    if (pageToFile) {
+        if (const std::string refusal = InputFiles(gathered.sources).refusal(pageName);
+            !refusal.empty()) {
+            return ShowUsageError(command, refusal);
+        }
+    }
     for (const std::string& note : gathered.notes) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(command), note.c_str());
+        ShowMessage(command, note);
     }
     ProgressLine progress(gathered.sources.size(), "%zu van %zu bestanden gecontroleerd");
-    std::vector<CheckedEntry> entries =
-        CheckSources(gathered.sources, [&progress](std::size_t done) { progress.show(done); });
+    // The page draws each entry from the read that gave its row.
+    std::vector<CheckedEntry> entries = CheckSources(
+        gathered.sources, [&progress](std::size_t done) { progress.show(done); },
+        parser.isSet(htmlOption));
     progress.clear();
     RankEntries(entries);
     if (entries.empty()) {
-        std::fprintf(stderr, "%s: geen bestanden gevonden.\n", qPrintable(command));
+        ShowMessage(command, "geen bestanden gevonden.");
     }
 
     const std::string out = pageToStandardOutput      ? FormatCheckHtml(entries)
@@ -130,10 +140,9 @@ int RunCheckCommand(const QStringList& arguments) {
                                                       : FormatCheckTable(entries);
     // A failed write is found and reported when the command ends.
     std::fwrite(out.data(), 1, out.size(), stdout);
-    if (parser.isSet(htmlOption) && !pageToStandardOutput) {
+    if (pageToFile) {
         if (const std::string reason = page.write(FormatCheckHtml(entries)); !reason.empty()) {
-            std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s.\n", qPrintable(command),
-                         qPrintable(pageName), reason.c_str());
+            ShowMessage(command, "kan '" + pageName + "' niet schrijven: " + reason + ".");
             return 2;
         }
     }

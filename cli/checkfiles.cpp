@@ -218,22 +218,27 @@ std::string ReadEntryFile(const std::string& path, std::size_t limit, std::strin
 }
 
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
-                                       const std::function<void(std::size_t done)>& progress) {
+                                       const std::function<void(std::size_t done)>& progress,
+                                       bool keepStartData) {
     std::vector<CheckedEntry> entries;
     entries.reserve(sources.size());
     EntryChecker checker;
     std::string buffer;
+    StartData data;
     // One byte past the reader's limit is all it needs to refuse a large file.
     const std::size_t limit = MaxStartDataBytes + 1;
     for (const EntrySource& source : sources) {
-        CheckedEntry entry{source.path, {}};
+        CheckedEntry entry{source.path, {}, {}};
         if (!source.refusal.empty()) {
             entry.check = RefusedEntry(source.refusal);
         } else if (std::string reason = ReadEntryFile(source.path, limit, buffer);
                    !reason.empty()) {
             entry.check = RefusedEntry(std::move(reason));
         } else {
-            entry.check = checker.Check(buffer);
+            entry.check = checker.Check(buffer, &data);
+            if (keepStartData && entry.check.verdict != Verdict::Refused) {
+                entry.startData = CompactStartData(data);
+            }
         }
         entries.push_back(std::move(entry));
         if (progress) {
@@ -241,4 +246,37 @@ std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
         }
     }
     return entries;
+}
+
+std::string CompactStartData(const StartData& data) {
+    std::vector<std::string> lines =
+        StartDataLines(data.N, data.Board, data.InitX, data.InitY, data.InitO, 0);
+    lines.resize(static_cast<std::size_t>(data.N) + 3);
+    return StartDataFileText(lines);
+}
+
+InputFiles::InputFiles(const std::vector<EntrySource>& sources) {
+    for (const EntrySource& source : sources) {
+        struct stat st {};
+        // Only a regular file can be replaced by an output.
+        if (stat(source.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            m_files.emplace(std::pair{st.st_dev, st.st_ino}, source.path);
+        }
+    }
+}
+
+std::string InputFiles::refusal(const std::string& target) const {
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0) {
+        return {};
+    }
+    const auto found = m_files.find(std::pair{st.st_dev, st.st_ino});
+    if (found == m_files.end()) {
+        return {};
+    }
+    const std::string choose = "; kies een andere naam voor de uitvoer.";
+    if (found->second == target) {
+        return "'" + target + "' is ook een invoerbestand" + choose;
+    }
+    return "'" + target + "' is hetzelfde bestand als de invoer '" + found->second + "'" + choose;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "path/entrycheck.h"
+#include "path/startdata.h"
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // The file side of `telmaris check`: which files the arguments name, and
@@ -37,7 +41,31 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments);
 // kan niet worden geopend: geen leesrechten.").
 std::string ReadEntryFile(const std::string& path, std::size_t limit, std::string& buffer);
 
-// Reads and checks every source, in order. `progress` (if set) is called after
-// each one with the number done so far.
+// Reads and checks every source, in order, each file once. `progress` (if
+// set) is called after each one with the number done so far. With
+// `keepStartData` each entry that was read keeps what its file held
+// (CheckedEntry::startData), for pictures drawn from that same read.
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
-                                       const std::function<void(std::size_t done)>& progress = {});
+                                       const std::function<void(std::size_t done)>& progress = {},
+                                       bool keepStartData = false);
+
+// The start data of an entry in the compact form CheckedEntry::startData
+// keeps: the first N + 3 lines as the save writes them, which ReadStartData
+// reads back to the same data.
+std::string CompactStartData(const StartData& data);
+
+// The files among the sources, known by device and inode, so that an output
+// can be told apart from every input whatever path leads to it (another
+// spelling, a symbolic link, a hard link).
+class InputFiles {
+  public:
+    explicit InputFiles(const std::vector<EntrySource>& sources);
+
+    // Why writing to `target` is refused when it is one of the inputs: a
+    // Dutch message naming it (and the input, when named otherwise); empty
+    // when it is none of them.
+    std::string refusal(const std::string& target) const;
+
+  private:
+    std::map<std::pair<dev_t, ino_t>, std::string> m_files;
+};

@@ -17,24 +17,6 @@ constexpr std::size_t MaxClaimWidth = 12;
 // Numbers are right-aligned.
 constexpr std::array<bool, Columns> RightAligned = {false, true, false, true, true, true, false};
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool InRanges(char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> ranges) {
     return std::any_of(ranges.begin(), ranges.end(),
                        [c](const auto& r) { return c >= r.first && c <= r.second; });
@@ -96,12 +78,31 @@ Row RowOf(const CheckedEntry& e, const std::string& unknown) {
             VerdictText(c)};
 }
 
-// A byte that is no part of valid UTF-8, written as \xNN.
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// A byte that is no part of valid UTF-8, or an ASCII control character,
+// written as \xNN.
 void AppendEscapedByte(std::string& out, unsigned char byte) {
-    constexpr char Hex[] = "0123456789ABCDEF";
     out += "\\x";
-    out += Hex[byte >> 4];
-    out += Hex[byte & 0x0F];
+    out += HexDigits[byte >> 4];
+    out += HexDigits[byte & 0x0F];
+}
+
+// A character of the Basic Multilingual Plane written as \uNNNN.
+void AppendEscapedCharacter(std::string& out, char32_t c) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += HexDigits[(c >> shift) & 0x0F];
+    }
+}
+
+// Characters that change how a terminal or a reader takes the text rather
+// than being seen: C1 controls, line and paragraph separators and the
+// controls of text direction (which can make "exe.txt" look like "txt.exe").
+// XML cannot carry U+FFFE and U+FFFF at all.
+bool IsInvisibleControl(char32_t c) {
+    return (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFFFE || c == 0xFFFF;
 }
 
 } // namespace
@@ -114,32 +115,28 @@ std::string TerminalSafe(std::string_view text) {
         const char32_t c = DecodeUtf8(text, i);
         if (c == InvalidUtf8) {
             AppendEscapedByte(out, static_cast<unsigned char>(text[start]));
-        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            out += '?';
+        } else if (c < 0x20 || c == 0x7F) {
+            AppendEscapedByte(out, static_cast<unsigned char>(c));
+        } else if (IsInvisibleControl(c)) {
+            AppendEscapedCharacter(out, c);
+        } else if (c == '\\') {
+            // Doubled, so that a name holding the text \xFF never looks like
+            // one holding the byte 0xFF.
+            out += "\\\\";
         } else {
-            AppendUtf8(out, c);
+            out.append(text.substr(start, i - start));
         }
     }
     return out;
 }
 
 std::string CsvName(std::string_view name) {
-    std::string out;
-    out.reserve(name.size() + 1);
+    std::string shown = TerminalSafe(name);
     // A spreadsheet runs a cell that starts like this as a formula.
-    if (!name.empty() &&
-        std::string_view("=+-@\t\r").find(name.front()) != std::string_view::npos) {
-        out += '\'';
+    if (!shown.empty() && std::string_view("=+-@").find(shown.front()) != std::string_view::npos) {
+        shown.insert(shown.begin(), '\'');
     }
-    for (std::size_t i = 0; i < name.size();) {
-        const std::size_t start = i;
-        if (DecodeUtf8(name, i) == InvalidUtf8) {
-            AppendEscapedByte(out, static_cast<unsigned char>(name[start]));
-        } else {
-            out.append(name.substr(start, i - start));
-        }
-    }
-    return out;
+    return shown;
 }
 
 std::size_t DisplayWidth(std::string_view text) {

@@ -24,13 +24,17 @@ std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries);
 // a blank (quotes inside are doubled).
 std::string CsvField(std::string_view text);
 
-// The text made fit for a terminal: bytes that are no UTF-8 become \xNN and
-// control characters (a line end in a file name) become "?".
+// A name or any text from outside as every output shows it (the table, CSV,
+// HTML, SVG, messages): valid UTF-8 that holds only visible characters. Bytes
+// that are no UTF-8 and ASCII control characters (a line end, an escape
+// sequence) become \xNN; C1 controls, line separators, controls of text
+// direction and U+FFFE/U+FFFF become \uNNNN; a backslash is doubled, so that
+// two different names never look the same.
 std::string TerminalSafe(std::string_view text);
 
-// A file name made fit for a CSV cell (before CsvField quotes it): bytes that
-// are no UTF-8 become \xNN, and a name that a spreadsheet would run as a
-// formula (starting with =, +, -, @, a tab or a CR) gets a leading "'".
+// A file name made fit for a CSV cell (before CsvField quotes it): as
+// TerminalSafe shows it, and with a leading "'" when a spreadsheet would run
+// it as a formula (starting with =, +, - or @).
 std::string CsvName(std::string_view name);
 
 // Columns the UTF-8 text takes on a terminal: wide (East Asian) characters

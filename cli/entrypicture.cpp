@@ -158,7 +158,10 @@ void EntryPicture::paintBoard(QPaintDevice& device, const ProgramState& s, bool 
     // it; every other cell was drawn as the car left it.
     for (int32_t x = 1; x <= s.GameNSize; ++x)
         for (int32_t y = 1; y <= s.GameNSize; ++y)
-            DrawPathCell(s, c, x, y);
+            if (x == s.OldX && y == s.OldY)
+                DrawPathCell(s, c, x, y, s.NewO, S_Zwart);
+            else
+                DrawPathCell(s, c, x, y);
     DrawCar(s, c, s.OldX, s.OldY, s.CelNSize, s.NewO, S_Zwart);
 }
 
@@ -274,8 +277,10 @@ QByteArray EntryPicture::composeSvg(const QString& fileName) const {
     svg.setViewBox(QRect(0, 0, EntryPictureWidth, EntryPictureHeight));
     // The board's fonts are sized for the screen's 96 dots per inch.
     svg.setResolution(96);
-    svg.setTitle(caption());
-    svg.setDescription(fileName);
+    // The generator writes title and description into the XML as they are;
+    // the text it draws it escapes itself.
+    svg.setTitle(caption().toHtmlEscaped());
+    svg.setDescription(fileName.toHtmlEscaped());
     // Each board is recorded first, so that the painter's drawing (made for a
     // device of its own) can be placed beside the other.
     // A browser knows the family that the standard font resolves to, not the

@@ -46,7 +46,9 @@ class EntryPicture {
     void paintEnd(QPaintDevice& device) const;
 
     // Both boards side by side with "Start" and "Einde" above them and the
-    // caption and the file name below: as a PNG file's bytes, or as SVG.
+    // caption and the file name below: as a PNG file's bytes, or as SVG. The
+    // name is drawn as given, so it is given as TerminalSafe shows it: XML
+    // cannot carry control characters, not even as references.
     QByteArray composePng(const QString& fileName) const;
     QByteArray composeSvg(const QString& fileName) const;
     // The composed picture itself (what composePng encodes).

@@ -1,3 +1,4 @@
+#include "cli/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
 
@@ -54,7 +55,7 @@ const char* const Help =
 
 int UsageError(const QString& command, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n\n'%s --help' geeft de opties.\n", qPrintable(command),
-                 message.c_str(), qPrintable(command));
+                 ForTerminal(TerminalSafe(message)).c_str(), qPrintable(command));
     return 2;
 }
 
@@ -194,7 +195,7 @@ int RunGameCommand(const QStringList& arguments) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name =
                 TypedOptionName(arguments, parser.unknownOptionNames().constFirst());
-            return UsageError(command, "onbekende optie '" + name.toStdString() + "'.");
+            return UsageError(command, "onbekende optie '" + ArgumentBytes(name) + "'.");
         }
         return UsageError(command, "de opties --to-move en --threads vragen een waarde.");
     }
@@ -209,22 +210,21 @@ int RunGameCommand(const QStringList& arguments) {
         const int threads = parser.value(threadsOption).toInt(&number);
         if (!number || threads < 1 || threads > 64)
             return UsageError(command, "--threads moet een getal van 1 tot en met 64 zijn, niet '" +
-                                           parser.value(threadsOption).toStdString() + "'.");
+                                           ArgumentBytes(parser.value(threadsOption)) + "'.");
         return RunAll(threads, parser.isSet(jsonOption));
     }
     const QString toMoveText = parser.value(toMoveOption).toLower();
     if (toMoveText != QLatin1String("rood") && toMoveText != QLatin1String("geel"))
         return UsageError(command, "--to-move moet rood of geel zijn, niet '" +
-                                       parser.value(toMoveOption).toStdString() + "'.");
+                                       ArgumentBytes(parser.value(toMoveOption)) + "'.");
     const Player toMove = toMoveText == QLatin1String("rood") ? Player::Red : Player::Yellow;
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return UsageError(command, "geef een opstelling, bijvoorbeeld "
                                    "\"gggggggggggggggg 1,4,1 2,3,2\".");
     // A set-up typed without quotes arrives in parts; it means the same.
-    const QByteArray setupText = positional.join(QLatin1Char(' ')).toUtf8();
-    const GameSetupResult setup = ParseGameSetup(
-        std::string_view(setupText.constData(), static_cast<std::size_t>(setupText.size())));
+    const std::string setupText = ArgumentBytes(positional.join(QLatin1Char(' ')));
+    const GameSetupResult setup = ParseGameSetup(setupText);
     if (!setup.ok)
         return UsageError(command, ForTerminal(setup.message));
 

@@ -1,6 +1,5 @@
 #include "cli/htmlreport.h"
 
-#include "cli/checkfiles.h"
 #include "cli/checktable.h"
 #include "cli/entrypicture.h"
 #include "path/startdata.h"
@@ -99,12 +98,10 @@ std::string PngDataUrl(const QImage& board) {
     return "data:image/png;base64," + bytes.toBase64().toStdString();
 }
 
-// The picture cell of a read entry: its file read again and drawn. A file
-// that changed meanwhile and no longer reads gets no picture.
-std::string PictureCell(const CheckedEntry& e, EntryPicture& picture, std::string& buffer) {
-    if (!ReadEntryFile(e.name, MaxStartDataBytes + 1, buffer).empty())
-        return "<td>–</td>";
-    const StartDataReadResult read = ReadStartData(buffer);
+// The picture cell of a read entry, drawn from what the read that gave its
+// row found in the file.
+std::string PictureCell(const CheckedEntry& e, EntryPicture& picture) {
+    const StartDataReadResult read = ReadStartData(e.startData);
     if (!read.ok)
         return "<td>–</td>";
     picture.setEntry(read.data);
@@ -168,7 +165,6 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
     }
 
     EntryPicture picture(1.0);
-    std::string buffer;
     bool inSection = false;
     int32_t sectionN = 0;
     bool refusedSection = false;
@@ -207,7 +203,7 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
         AppendCell(out, VerdictText(c), false);
         if (pictured < HtmlPicturesPerSize) {
             ++pictured;
-            out += PictureCell(e, picture, buffer);
+            out += PictureCell(e, picture);
         } else {
             out += "<td>–</td>";
         }

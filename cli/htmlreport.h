@@ -16,10 +16,11 @@
 // page of thousands of entries stays light enough for a browser.
 constexpr std::size_t HtmlPicturesPerSize = 20;
 
-// The page for entries already ranked (RankEntries). The files of the entries
-// that get a picture are read again to draw them. Needs a QGuiApplication.
+// The page for entries already ranked (RankEntries). The pictures are drawn
+// from CheckedEntry::startData, so the files are not read again: an entry
+// without it gets no picture. Needs a QGuiApplication.
 std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries);
 
-// The text with &, <, >, " and ' written as HTML character references; bytes
-// that are no UTF-8 and control characters are made safe first.
+// The text as TerminalSafe shows it, with &, <, >, " and ' written as
+// character references: fit for HTML and XML text and attribute values.
 std::string HtmlText(std::string_view text);

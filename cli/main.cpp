@@ -1,9 +1,12 @@
+#include "cli/checktable.h"
+#include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/standardoutput.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -24,37 +27,42 @@ const char* const Usage =
 
 int main(int argc, char* argv[]) {
     PrepareStandardStreams();
+    // Qt sees only the program's name: its own options (-platform, -reverse
+    // and so on) are no business of the user's, and would be taken out of a
+    // file name's place. The commands read argv themselves, byte for byte.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     const std::unique_ptr<QCoreApplication> app =
-        CommandPaints(argc, argv) ? MakePaintingApplication(argc, argv)
-                                  : std::make_unique<QCoreApplication>(argc, argv);
+        CommandPaints(argc, argv) ? MakePaintingApplication(qtArgc, qtArgv)
+                                  : std::make_unique<QCoreApplication>(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("telmaris"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TELMARIS_VERSION));
-    QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2) {
+    if (argc < 2) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    const QString command = arguments.at(1);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-        command == QLatin1String("help")) {
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(Usage, stdout);
         return FinishStandardOutput("telmaris", 0);
     }
-    if (command == QLatin1String("--version")) {
+    if (command == "--version") {
         std::printf("telmaris %s\n", TELMARIS_VERSION);
         return FinishStandardOutput("telmaris", 0);
     }
-    arguments.removeFirst();
-    arguments[0] = QStringLiteral("telmaris ") + command;
-    const std::string name = arguments[0].toStdString();
-    if (command == QLatin1String("check"))
+    // The subcommand's own command line, named "telmaris check" and so on.
+    QStringList arguments = ArgumentTexts(argc, argv, 1);
+    const std::string name = "telmaris " + command;
+    arguments[0] = QString::fromStdString(name);
+    if (command == "check")
         return FinishStandardOutput(name, RunCheckCommand(arguments));
-    if (command == QLatin1String("search"))
+    if (command == "search")
         return FinishStandardOutput(name, RunSearchCommand(arguments));
-    if (command == QLatin1String("game"))
+    if (command == "game")
         return FinishStandardOutput(name, RunGameCommand(arguments));
-    if (command == QLatin1String("render"))
+    if (command == "render")
         return FinishStandardOutput(name, RunRenderCommand(arguments));
-    std::fprintf(stderr, "telmaris: onbekende opdracht '%s'.\n\n%s", qPrintable(command), Usage);
+    std::fprintf(stderr, "telmaris: onbekende opdracht '%s'.\n\n%s", TerminalSafe(command).c_str(),
+                 Usage);
     return 2;
 }

@@ -13,6 +13,10 @@
 // a file. A symbolic link is followed and the file it leads to is replaced,
 // keeping the link. A replaced file keeps its owner, group and mode as far as
 // the process may set them; a new file gets the mode the umask allows.
+//
+// SIGINT, SIGTERM or SIGHUP while the temporary file exists removes it before
+// the signal ends the program, unless the program handles that signal itself
+// (then the write runs to its end).
 class OutputFile {
   public:
     explicit OutputFile(std::string path);

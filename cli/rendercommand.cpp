@@ -11,11 +11,9 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -52,7 +50,8 @@ const char* const Help =
     "\n"
     "Een bestand dat niet gelezen kan worden krijgt de melding van 'telmaris check'\n"
     "en geen plaatje. Een bestaand doel dat geen gewoon bestand is (een map, een\n"
-    "apparaat, een pijp) wordt nooit vervangen.\n"
+    "apparaat, een pijp) wordt nooit vervangen, en een invoerbestand evenmin: dan\n"
+    "wordt er niets gemaakt.\n"
     "\n"
     "Afsluitstatus: 0 als elk plaatje geschreven is, 1 als er een bestand geweigerd\n"
     "is, 2 bij verkeerd gebruik of als een plaatje niet geschreven kan worden.\n";
@@ -60,22 +59,37 @@ const char* const Help =
 constexpr int LargestScale = 8;
 
 // The picture's name for an entry file: its own name with .png or .svg in
-// place of a last .txt.
-QString PictureName(const std::string& path, const QString& suffix) {
-    QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
-    if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name + QLatin1Char('.') + suffix;
+// place of a last .txt (in any case), byte for byte.
+std::string PictureName(const std::string& path, const std::string& suffix) {
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() >= 4) {
+        std::string end = name.substr(name.size() - 4);
+        std::transform(end.begin(), end.end(), end.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        if (end == ".txt")
+            name.resize(name.size() - 4);
+    }
+    return name + "." + suffix;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Writes the whole file or nothing: an existing file is replaced only when the
 // new one is complete, and a target that is not a regular file is left alone.
 // Returns an empty string on success, else a Dutch reason.
-std::string WritePictureFile(const QString& path, const QByteArray& bytes) {
+std::string WritePictureFile(const std::string& path, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return "het plaatje kan niet worden gemaakt.";
-    const std::string reason = OutputFile(QFile::encodeName(path).toStdString())
-                                   .write(std::string_view(bytes.constData(), bytes.size()));
+    const std::string reason =
+        OutputFile(path).write(std::string_view(bytes.constData(), bytes.size()));
     return reason.empty() ? reason : "het kan niet worden geschreven: " + reason + ".";
 }
 
@@ -130,14 +144,11 @@ int RunRenderCommand(const QStringList& arguments) {
                                            "de andere opties nemen er geen.");
         const QString name = unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
                                                          : QStringLiteral("--") + unknown.first();
-        return ShowUsageError(command, "onbekende optie '" + name.toStdString() + "'.");
+        return ShowUsageError(command, "onbekende optie '" + ArgumentBytes(name) + "'.");
     }
     if (parser.isSet(helpOption)) {
-        if (std::fputs(Help, stdout) < 0 || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven.\n",
-                         qPrintable(command));
-            return 2;
-        }
+        // Whether it arrived is judged when the command ends.
+        std::fputs(Help, stdout);
         return 0;
     }
     if (parser.isSet(pngOption) && parser.isSet(svgOption))
@@ -153,12 +164,13 @@ int RunRenderCommand(const QStringList& arguments) {
                                                std::to_string(LargestScale) + " zijn.");
     }
     const bool svg = parser.isSet(svgOption);
-    const QString suffix = svg ? QStringLiteral("svg") : QStringLiteral("png");
-    QString outDir = QStringLiteral(".");
+    const std::string suffix = svg ? "svg" : "png";
+    // Names are used byte for byte as given.
+    std::string outDir = ".";
     if (parser.isSet(outDirOption)) {
-        outDir = parser.value(outDirOption);
-        if (!QFileInfo(outDir).isDir())
-            return ShowUsageError(command, "'" + outDir.toStdString() + "' is geen map.");
+        outDir = ArgumentBytes(parser.value(outDirOption));
+        if (!IsFolder(outDir))
+            return ShowUsageError(command, "'" + outDir + "' is geen map.");
     }
 
     const QStringList names = parser.positionalArguments();
@@ -166,40 +178,45 @@ int RunRenderCommand(const QStringList& arguments) {
         return ShowUsageError(command, "geef een of meer bestanden of mappen op.");
     std::vector<std::string> paths;
     for (const QString& name : names)
-        paths.push_back(QFile::encodeName(name).toStdString());
+        paths.push_back(ArgumentBytes(name));
     const GatheredSources gathered = GatherSources(paths);
     if (!gathered.usageError.empty())
         return ShowUsageError(command, gathered.usageError);
     for (const std::string& note : gathered.notes)
-        std::fprintf(stderr, "%s: %s\n", qPrintable(command), note.c_str());
+        ShowMessage(command, note);
     if (gathered.sources.empty()) {
-        std::fprintf(stderr, "%s: geen bestanden gevonden.\n", qPrintable(command));
+        ShowMessage(command, "geen bestanden gevonden.");
         return 0;
     }
 
-    // Every target is known before anything is written, so that two entries
-    // never overwrite each other's picture.
-    std::vector<QString> targets;
+    // Every target is known before anything is read or written, so that two
+    // entries never overwrite each other's picture and no picture replaces
+    // an entry.
+    std::vector<std::string> targets;
     if (parser.isSet(outOption)) {
         if (gathered.sources.size() != 1)
             return ShowUsageError(command, "--out geldt voor één bestand; gebruik --out-dir voor "
                                            "meer.");
-        targets.push_back(parser.value(outOption));
+        targets.push_back(ArgumentBytes(parser.value(outOption)));
     } else {
-        std::set<QString> seen;
+        std::set<std::string> seen;
         for (const EntrySource& source : gathered.sources) {
-            const QString target = QDir(outDir).filePath(PictureName(source.path, suffix));
+            std::string target = JoinPath(outDir, PictureName(source.path, suffix));
             if (!seen.insert(target).second)
-                return ShowUsageError(command, "twee bestanden zouden allebei '" +
-                                                   target.toStdString() +
+                return ShowUsageError(command, "twee bestanden zouden allebei '" + target +
                                                    "' worden; gebruik aparte mappen.");
-            targets.push_back(target);
+            targets.push_back(std::move(target));
         }
     }
+    const InputFiles inputs(gathered.sources);
+    for (const std::string& target : targets)
+        if (const std::string refusal = inputs.refusal(target); !refusal.empty())
+            return ShowUsageError(command, refusal);
 
     EntryChecker checker;
     EntryPicture picture(scale);
     std::string buffer;
+    StartData data;
     bool anyRefused = false;
     bool anyUnwritten = false;
     ProgressLine progress(gathered.sources.size(), "%zu van %zu plaatjes gemaakt");
@@ -213,23 +230,21 @@ int RunRenderCommand(const QStringList& arguments) {
                    !reason.empty()) {
             check = RefusedEntry(std::move(reason));
         } else {
-            check = checker.Check(buffer);
+            check = checker.Check(buffer, &data);
         }
-        const QString shownName = QString::fromStdString(TerminalSafe(source.path));
         if (check.verdict == Verdict::Refused) {
             progress.clear();
-            std::fprintf(stderr, "%s: %s: %s\n", qPrintable(command), qPrintable(shownName),
-                         TerminalSafe(VerdictText(check)).c_str());
+            ShowMessage(command, source.path + ": " + VerdictText(check));
             anyRefused = true;
             continue;
         }
-        picture.setEntry(ReadStartData(buffer).data);
+        picture.setEntry(data);
+        const QString shownName = QString::fromStdString(TerminalSafe(source.path));
         const QByteArray bytes =
             svg ? picture.composeSvg(shownName) : picture.composePng(shownName);
         if (const std::string reason = WritePictureFile(targets[k], bytes); !reason.empty()) {
             progress.clear();
-            std::fprintf(stderr, "%s: %s: %s\n", qPrintable(command),
-                         TerminalSafe(targets[k].toStdString()).c_str(), reason.c_str());
+            ShowMessage(command, targets[k] + ": " + reason);
             anyUnwritten = true;
         }
         progress.show(k + 1);

@@ -10,7 +10,6 @@
 #include "path/startdata.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -96,7 +95,7 @@ struct UsageError {
 
 int ReportUsageError(const QString& command, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n'%s --help' geeft de opties.\n", qPrintable(command),
-                 message.c_str(), qPrintable(command));
+                 TerminalSafe(message).c_str(), qPrintable(command));
     return 2;
 }
 
@@ -107,7 +106,7 @@ bool ParseWhole(const QString& text, const char* option, long long low, long lon
     value = text.trimmed().toLongLong(&ok);
     if (!ok) {
         error = std::string("bij ") + option + " hoort een geheel getal, niet '" +
-                text.toStdString() + "'.";
+                ArgumentBytes(text) + "'.";
         return false;
     }
     if (value < low || value > high) {
@@ -120,16 +119,16 @@ bool ParseWhole(const QString& text, const char* option, long long low, long lon
 
 // Writes the witness as the program saves a start-data file, with the run's
 // length as the claimed length. The file on disk is always complete.
-bool WriteWitness(const QString& path, const PathWitness& w, QString& error) {
+bool WriteWitness(const std::string& path, const PathWitness& w, QString& error) {
     const std::string text =
         StartDataFileText(StartDataLines(w.N, w.Board, w.InitX, w.InitY, w.InitO, w.Length));
-    error = QString::fromStdString(OutputFile(QFile::encodeName(path).toStdString()).write(text));
+    error = QString::fromStdString(OutputFile(path).write(text));
     return error.isEmpty();
 }
 
 // Whether a file can be written there, checked before the search starts.
-bool CanWrite(const QString& path, QString& error) {
-    error = QString::fromStdString(OutputFile(QFile::encodeName(path).toStdString()).check());
+bool CanWrite(const std::string& path, QString& error) {
+    error = QString::fromStdString(OutputFile(path).check());
     return error.isEmpty();
 }
 
@@ -144,8 +143,9 @@ struct SearchSettings {
     int32_t shard = 1;
     int32_t shardCount = 1;
     bool shardGiven = false;
-    QString out;
-    QString partsDir;
+    // Byte for byte as given.
+    std::string out;
+    std::string partsDir;
     enum class JournalMode { None, Status, Verify, Convert } journalMode = JournalMode::None;
     uint64_t verifyCount = 0;
 };
@@ -187,11 +187,11 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
         };
     }
     ExactSearchResult result;
-    if (s.partsDir.isEmpty()) {
+    if (s.partsDir.empty()) {
         result = RunExactSearch(options);
     } else {
         const JournaledSearchResult journaled = RunJournaledExactSearch(
-            options, s.partsDir.toStdString(), [&](const std::string& warning) {
+            options, s.partsDir, [&](const std::string& warning) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(command),
                              TerminalSafe(warning).c_str());
             });
@@ -222,11 +222,11 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     QString error;
     if (!WriteWitness(s.out, result.Best, error)) {
         std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
-                     qPrintable(s.out), qPrintable(error));
+                     TerminalSafe(s.out).c_str(), qPrintable(error));
         return 2;
     }
     std::printf("%s %d %s\n", result.Complete ? "maximum" : "onvolledig", result.Best.Length,
-                qPrintable(s.out));
+                TerminalSafe(s.out).c_str());
     if (!result.Complete) {
         std::fprintf(stderr,
                      "%s: onderbroken; %d is de langste rit tot nu toe, geen bewezen maximum.\n",
@@ -250,7 +250,7 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
             if (!writeFailed) {
                 writeFailed = true;
                 std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
-                             qPrintable(s.out), qPrintable(error));
+                             TerminalSafe(s.out).c_str(), qPrintable(error));
                 g_stop.store(true);
             }
             return;
@@ -266,7 +266,7 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
     if (writeFailed) {
         return 2;
     }
-    std::printf("beste %d %s\n", result.Best.Length, qPrintable(s.out));
+    std::printf("beste %d %s\n", result.Best.Length, TerminalSafe(s.out).c_str());
     if (terminal) {
         std::fprintf(stderr, "%llu ritten gereden%s\n", (unsigned long long)result.Runs,
                      result.Proven ? "; dit is het maximum (alles doorzocht)" : "");
@@ -275,7 +275,7 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
 }
 
 int RunJournalMode(const QString& command, const SearchSettings& s, bool terminal) {
-    const std::string dir = s.partsDir.toStdString();
+    const std::string& dir = s.partsDir;
     switch (s.journalMode) {
     case SearchSettings::JournalMode::Status:
         return RunJournalStatus(command, s.N, dir, &g_stop);
@@ -313,12 +313,12 @@ int RunSearchCommand(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = TypedOptionName(arguments, parser.unknownOptionNames().first());
-            return ReportUsageError(command, "onbekende optie '" + name.toStdString() + "'.");
+            return ReportUsageError(command, "onbekende optie '" + ArgumentBytes(name) + "'.");
         }
         // The only other error the parser knows: an option at the end that
         // needs a value.
         return ReportUsageError(command,
-                                "bij " + arguments.last().toStdString() + " ontbreekt de waarde.");
+                                "bij " + ArgumentBytes(arguments.last()) + " ontbreekt de waarde.");
     }
     if (parser.isSet(help)) {
         std::fputs(Help, stdout);
@@ -326,7 +326,7 @@ int RunSearchCommand(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         return ReportUsageError(command, "onverwacht argument '" +
-                                             parser.positionalArguments().first().toStdString() +
+                                             ArgumentBytes(parser.positionalArguments().first()) +
                                              "'.");
     }
 
@@ -348,7 +348,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (!ok || !(s.seconds > 0) || s.seconds > 1e9) {
             return ReportUsageError(command, "bij --seconds hoort een positief aantal seconden, "
                                              "niet '" +
-                                                 parser.value(seconds).toStdString() + "'.");
+                                                 ArgumentBytes(parser.value(seconds)) + "'.");
         }
         s.secondsGiven = true;
     }
@@ -365,7 +365,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (!ok) {
             return ReportUsageError(command, "bij --seed hoort een geheel getal van 0 of meer, "
                                              "niet '" +
-                                                 parser.value(seed).toStdString() + "'.");
+                                                 ArgumentBytes(parser.value(seed)) + "'.");
         }
     } else {
         s.seed = std::random_device{}();
@@ -383,7 +383,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (!okK || !okM || m < 1 || m > 1000000000 || k < 1 || k > m) {
             return ReportUsageError(command, "--shard verwacht K/M met 1 <= K <= M, zoals 3/100, "
                                              "niet '" +
-                                                 parser.value(shard).toStdString() + "'.");
+                                                 ArgumentBytes(parser.value(shard)) + "'.");
         }
         s.shard = int32_t(k);
         s.shardCount = int32_t(m);
@@ -393,8 +393,8 @@ int RunSearchCommand(const QStringList& arguments) {
             return ReportUsageError(command, "--parts-dir houdt het exacte zoeken bij; "
                                              "gebruik het samen met --exact.");
         }
-        s.partsDir = parser.value(partsDir);
-        if (s.partsDir.isEmpty()) {
+        s.partsDir = ArgumentBytes(parser.value(partsDir));
+        if (s.partsDir.empty()) {
             return ReportUsageError(command, "bij --parts-dir hoort een map.");
         }
     }
@@ -407,7 +407,7 @@ int RunSearchCommand(const QStringList& arguments) {
         if (modes > 1) {
             return ReportUsageError(command, "--status, --verify en --convert gaan niet samen.");
         }
-        if (!s.exact || s.partsDir.isEmpty()) {
+        if (!s.exact || s.partsDir.empty()) {
             return ReportUsageError(command, std::string(mode) +
                                                  " leest het journaal van het exacte zoeken; "
                                                  "gebruik het samen met --exact en --parts-dir.");
@@ -431,21 +431,21 @@ int RunSearchCommand(const QStringList& arguments) {
                                                    : SearchSettings::JournalMode::Convert;
     }
     if (parser.isSet(out)) {
-        s.out = parser.value(out);
-        if (s.out.isEmpty()) {
+        s.out = ArgumentBytes(parser.value(out));
+        if (s.out.empty()) {
             return ReportUsageError(command, "bij --out hoort een bestandsnaam.");
         }
     } else if (parser.isSet(shard)) {
-        s.out =
-            QStringLiteral("T2012auto%1-deel%2-van-%3.txt").arg(s.N).arg(s.shard).arg(s.shardCount);
+        s.out = "T2012auto" + std::to_string(s.N) + "-deel" + std::to_string(s.shard) + "-van-" +
+                std::to_string(s.shardCount) + ".txt";
     } else {
-        s.out = QStringLiteral("T2012auto%1.txt").arg(s.N);
+        s.out = "T2012auto" + std::to_string(s.N) + ".txt";
     }
     QString writeError;
     // The journal modes write no result file.
     if (s.journalMode == SearchSettings::JournalMode::None && !CanWrite(s.out, writeError)) {
-        return ReportUsageError(command, "kan '" + s.out.toStdString() +
-                                             "' niet schrijven: " + writeError.toStdString());
+        return ReportUsageError(command,
+                                "kan '" + s.out + "' niet schrijven: " + writeError.toStdString());
     }
 
     g_stop.store(false);

@@ -11,6 +11,8 @@
 namespace {
 
 bool g_outputClosed = false;
+// A closed standard output was replaced by /dev/full.
+bool g_outputOnFull = false;
 
 } // namespace
 
@@ -21,24 +23,41 @@ void PrepareStandardStreams() {
             continue;
         }
         // The lowest free number is taken, and the ones below are open.
-        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened != fd && opened >= 0) {
-            close(opened);
-        }
+        // Standard output goes to /dev/full, where every write fails: a
+        // command that prints something then fails as it should, and one
+        // that had nothing to print succeeds. Without /dev/full, any run
+        // counts as a failure.
+        int opened = -1;
         if (fd == STDOUT_FILENO) {
             g_outputClosed = true;
+            opened = open("/dev/full", O_WRONLY);
+            g_outputOnFull = opened == fd;
+            if (opened >= 0 && !g_outputOnFull) {
+                close(opened);
+                opened = -1;
+            }
+        }
+        if (opened < 0) {
+            opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        }
+        if (opened != fd && opened >= 0) {
+            close(opened);
         }
     }
 }
 
 int FinishStandardOutput(const std::string& command, int status) {
-    int error = g_outputClosed ? EBADF : 0;
+    int error = g_outputClosed && !g_outputOnFull ? EBADF : 0;
     errno = 0;
     if (std::fflush(stdout) != 0) {
         error = errno != 0 ? errno : EIO;
     } else if (std::ferror(stdout) && error == 0) {
         // An earlier write failed; its reason is no longer known.
         error = -1;
+    }
+    if (error != 0 && g_outputClosed) {
+        // What failed was a write to the stand-in for the closed output.
+        error = EBADF;
     }
     if (error == 0) {
         return status;

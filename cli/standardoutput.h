@@ -6,11 +6,12 @@
 // a success once it has reached its destination.
 
 // Called first thing in main(). A standard stream that was closed by the
-// caller (`>&-`) is opened on /dev/null, so that no file the command opens
-// later takes its number and receives what was meant for the terminal; a
-// closed standard output is remembered as a failure. A write beyond the file
-// size limit (`ulimit -f`) becomes an error to report instead of a signal that
-// kills the process.
+// caller (`>&-`) is opened again, so that no file the command opens later
+// takes its number and receives what was meant for the terminal: standard
+// input and error on /dev/null, standard output on /dev/full, so that
+// anything printed to it fails and is reported, while a command with nothing
+// to print succeeds. A write beyond the file size limit (`ulimit -f`) becomes
+// an error to report instead of a signal that kills the process.
 void PrepareStandardStreams();
 
 // Flushes standard output and returns `status`, or 2 after a message on

@@ -42,12 +42,15 @@ EntryChecker::EntryChecker() : m_state(std::make_unique<ProgramState>()) {
 
 EntryChecker::~EntryChecker() = default;
 
-EntryCheck EntryChecker::Check(std::string_view bytes) {
+EntryCheck EntryChecker::Check(std::string_view bytes, StartData* data) {
     const StartDataReadResult read = ReadStartData(bytes);
     if (!read.ok) {
         return RefusedEntry(read.message);
     }
     const StartData& d = read.data;
+    if (data != nullptr) {
+        *data = d;
+    }
     EntryCheck c;
     c.N = d.N;
     c.startColumn = d.InitX;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "path/startdata.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,8 +51,9 @@ class EntryChecker {
     EntryChecker& operator=(const EntryChecker&) = delete;
 
     // The verdict on the file given as its bytes (at most MaxStartDataBytes + 1
-    // of them are needed to refuse a large file).
-    EntryCheck Check(std::string_view bytes);
+    // of them are needed to refuse a large file). When the file is read and
+    // `data` is set, *data receives what it holds.
+    EntryCheck Check(std::string_view bytes, StartData* data = nullptr);
 
   private:
     std::unique_ptr<ProgramState> m_state;
@@ -76,6 +78,11 @@ std::optional<int64_t> ReadClaim(std::string_view line, std::string& text);
 struct CheckedEntry {
     std::string name; // as shown in the list, usually the path
     EntryCheck check;
+    // What the file held, kept only when asked for, so that a picture is
+    // drawn from the same read as the row: the first N + 3 lines of the start
+    // data in the form the save writes them (far smaller than StartData).
+    // Empty for a refused entry.
+    std::string startData = {};
 };
 
 // Ranks the entries as the jury reads them: per board size (N ascending), the

@@ -18,35 +18,13 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
+#include <optional>
 
 namespace {
 
 QString FromStd(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-// "Naar einde" stops after this many steps; the longest runs known on the
-// largest board are some ten thousand steps.
-constexpr int32_t EndStepBudget = 100'000'000;
-
-struct CarPlaces {
-    int32_t OldX, OldY, OldO, NewX, NewY, NewO;
-};
-
-CarPlaces CarPlacesOf(const ProgramState& s) {
-    return {s.OldX, s.OldY, s.OldO, s.NewX, s.NewY, s.NewO};
-}
-
-void PutCarBack(ProgramState& s, const CarPlaces& c) {
-    s.OldX = c.OldX;
-    s.OldY = c.OldY;
-    s.OldO = c.OldO;
-    s.NewX = c.NewX;
-    s.NewY = c.NewY;
-    s.NewO = c.NewO;
 }
 
 } // namespace
@@ -87,14 +65,13 @@ void TF_Telm2012::TimerTimer() {
     const int32_t N = s.GameNSize;
     if (PathStep(s) == StepResult::Moved) {
         DrawPathCell(s.OldX, s.OldY);
-        DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
+        DrawPathCellWithCar(s.NewX, s.NewY, s.NewO, S_Geel);
         showRunLines();
         updateRunButtons();
         return;
     }
     setTekst(PathLengthText(s.PC) + " De auto is aan de rand van het speelbord gekomen");
-    DrawPathCell(s.OldX, s.OldY);
-    DrawCar(s.OldX, s.OldY, s.CelNSize, s.NewO, S_Zwart);
+    DrawPathCellWithCar(s.OldX, s.OldY, s.NewO, S_Zwart);
     setTekst1Color(My_Colors[K2]);
     B_Step->setEnabled(false);
     B_Start->setEnabled(false);
@@ -129,11 +106,18 @@ void PrepareStart(TF_Telm2012& w) {
 } // namespace
 
 void TF_Telm2012::B_StepClick() {
+    // A step from where a long "Naar einde" got to.
+    stopEndRun();
     PrepareStart(*this);
     TimerTimer();
 }
 
 void TF_Telm2012::B_StartClick() {
+    // "Stop" of a long "Naar einde".
+    if (m_endRun) {
+        stopEndRun();
+        return;
+    }
     PrepareStart(*this);
     if (B_Start->text() == QStringLiteral("Stop")) {
         Timer->setEnabled(false);
@@ -152,30 +136,14 @@ void TF_Telm2012::B_StartClick() {
 
 void TF_Telm2012::B_EndClick() {
     ProgramState& s = *m_state;
-    if (s.GameStatus < G21 || s.GameStatus > G23)
+    if (m_endRun || s.GameStatus < G21 || s.GameStatus > G23)
         return;
     PrepareStart(*this);
-    // A board loaded with cell values other than 0 and 1 can keep the car on
-    // it for ever: after this many steps the run shows where it got to.
-    const int32_t budget = std::min(EndStepBudget, std::numeric_limits<int32_t>::max() - s.PC);
-    for (int32_t i = 0; i < budget; ++i) {
-        const CarPlaces before = CarPlacesOf(s);
-        if (PathStep(s) == StepResult::Edge) {
-            // The tick shows the end: it makes that step again, over the
-            // whole board drawn as the run left it. The step that leaves the
-            // board changes only the car and the status.
-            PutCarBack(s, before);
-            s.GameStatus = G23;
-            PaintBoxPaint();
-            TimerTimer();
-            return;
-        }
-    }
-    Timer->setEnabled(false);
-    B_Start->setText(QStringLiteral("Start"));
-    PaintBoxPaint();
-    showRunLines();
-    updateRunButtons();
+    runToEnd();
+}
+
+void TF_Telm2012::DrawPathCellWithCar(int32_t x, int32_t y, int32_t Orientation, int32_t CarColor) {
+    ::DrawPathCellWithCar(*m_state, *boardCanvas(), x, y, Orientation, CarColor);
 }
 
 void TF_Telm2012::RadioGroup1Click() {
@@ -194,10 +162,14 @@ void TF_Telm2012::RadioGroup1Click() {
 
 void TF_Telm2012::B_Opnieuw_PClick() {
     ProgramState& s = *m_state;
+    cancelEndRun();
+    m_runNeverEnds = false;
+    m_endRunAt = -1;
     s.GameStatus = G21;
     SetUpButtonsVisible(*this, true);
     Timer->setEnabled(false);
     s.PC = 0;
+    m_runFloor = RunFloor{};
     s.GameNSize = SpinEdit->value();
     // Off the board the run board is purple, as after loading a file: a car
     // that starts on the border ring (placed on a larger board) then runs as
@@ -308,6 +280,8 @@ void TF_Telm2012::S_make_StripesVClick() {
 
 void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     ProgramState& s = *m_state;
+    // A press acts on the run where a long "Naar einde" got to.
+    stopEndRun();
     PathDesignHistory::Step step(*m_designHistory);
     const QString stepText = PressStepText(s, I, J);
     const int32_t N = s.GameNSize;
@@ -322,9 +296,10 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     case G21:
         s.PixellArray[I][J] = (s.PixellArray[I][J] + 1) % s.Mode;
         s.InitPixellArray[I][J] = (s.InitPixellArray[I][J] + 1) % s.Mode;
-        DrawPathCell(I, J);
         if (I == s.InitX && J == s.InitY)
-            DrawCar(s.InitX, s.InitY, s.CelNSize, s.InitO, S_Geel);
+            DrawPathCellWithCar(I, J, s.InitO, S_Geel);
+        else
+            DrawPathCell(I, J);
         break;
     case G22: {
         // A press exactly on a diagonal names no direction; the car keeps its own.
@@ -335,8 +310,7 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
             DrawPathCell(s.InitX, s.InitY);
         s.InitX = I;
         s.InitY = J;
-        DrawPathCell(s.InitX, s.InitY);
-        DrawCar(s.InitX, s.InitY, s.CelNSize, s.InitO, S_Geel);
+        DrawPathCellWithCar(s.InitX, s.InitY, s.InitO, S_Geel);
         setTekst(PathLengthText(s.PC));
         setTekst1(PathPositionText(s.InitX, s.InitY, s.InitO, N));
         s.OldX = s.NewX = s.InitX;
@@ -346,10 +320,16 @@ void TF_Telm2012::PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY) {
     }
     case G23:
         s.PixellArray[I][J] = (s.PixellArray[I][J] + 1) % s.Mode;
-        DrawPathCell(I, J);
         if (I == s.NewX && J == s.NewY)
-            DrawCar(s.NewX, s.NewY, s.CelNSize, s.NewO, S_Geel);
-        // The recoloured cell may lie on the way back.
+            DrawPathCellWithCar(I, J, s.NewO, S_Geel);
+        else
+            DrawPathCell(I, J);
+        // The moves made so far were made on another board: the way back ends
+        // here, and the run may end now.
+        m_runFloor = FloorOf(s);
+        m_runNeverEnds = false;
+        // The cell under the car may have changed the way it turns next.
+        showRunLines();
         updateRunButtons();
         break;
     default:
@@ -365,6 +345,8 @@ QString TF_Telm2012::startDataFilter() const {
 }
 
 void TF_Telm2012::B_SaveClick() {
+    // A long "Naar einde" stops where it got to, which is what is saved.
+    stopEndRun();
     const ProgramState& s = *m_state;
     const QString proposed = QStringLiteral("T2012auto%1.txt").arg(s.GameNSize);
     const QString path = m_dialogs->chooseSaveFile(startDataFilter(), proposed);
@@ -374,8 +356,10 @@ void TF_Telm2012::B_SaveClick() {
         !m_dialogs->askOkCancel(QStringLiteral("Wilt u het bestand ") + path +
                                 QStringLiteral(" overschrijven?")))
         return;
+    // A run shown never to end has no length to claim.
     const std::vector<std::string> lines =
-        StartDataLines(s.GameNSize, s.InitPixellArray, s.InitX, s.InitY, s.InitO, s.PC);
+        StartDataLines(s.GameNSize, s.InitPixellArray, s.InitX, s.InitY, s.InitO,
+                       m_runNeverEnds ? std::nullopt : std::optional<int32_t>(s.PC));
     QStringList shown;
     for (const std::string& line : lines)
         shown << FromStd(line);

@@ -57,12 +57,18 @@ bool InArrays(int32_t x, int32_t y) {
 }
 
 // Where the car stood before it reached `at` by move number `moves` of the
-// run, read from the board as that move left it. Before the second move that
-// is the start cell; after it, the cell behind `at`, whose colour the move
-// flipped, says which way the car turned there.
-bool PlaceBefore(const ProgramState& s, const CarPlace& at, int32_t moves, CarPlace& before) {
-    if (moves <= 1) {
+// run, read from the board as that move left it. At the floor that is the
+// place kept there (the start cell before the second move of a run whose
+// board was not changed); after it, the cell behind `at`, whose colour the
+// move flipped, says which way the car turned there.
+bool PlaceBefore(const ProgramState& s, const RunFloor& floor, const CarPlace& at, int32_t moves,
+                 CarPlace& before) {
+    if (floor.PC == 0 && moves <= 1) {
         before = {s.InitX, s.InitY, s.InitO};
+        return InArrays(before.x, before.y);
+    }
+    if (moves <= floor.PC) {
+        before = {floor.OldX, floor.OldY, floor.OldO};
         return InArrays(before.x, before.y);
     }
     int32_t x = at.x;
@@ -92,28 +98,32 @@ bool PlaceBefore(const ProgramState& s, const CarPlace& at, int32_t moves, CarPl
 }
 
 // The place of Old once the step is taken back, or false when it cannot be.
-bool OldAfterStepBack(const ProgramState& s, CarPlace& old) {
+bool OldAfterStepBack(const ProgramState& s, const RunFloor& floor, CarPlace& old) {
     const CarPlace last{s.OldX, s.OldY, s.OldO};
     if (s.GameStatus == G24)
-        return PlaceBefore(s, last, s.PC, old);
-    if (s.GameStatus != G23 || s.PC <= 0 || !InArrays(last.x, last.y) ||
+        return PlaceBefore(s, floor, last, s.PC, old);
+    if (s.GameStatus != G23 || s.PC <= floor.PC || s.PC <= 0 || !InArrays(last.x, last.y) ||
         s.BezoekCountArray[last.x][last.y] <= 0)
         return false;
     // The cell behind Old differs from Old, so its colour is the same before
     // and after Old's own colour is put back.
-    return PlaceBefore(s, last, s.PC - 1, old);
+    return PlaceBefore(s, floor, last, s.PC - 1, old);
 }
 
 } // namespace
 
-bool CanStepBack(const ProgramState& s) {
-    CarPlace old{};
-    return OldAfterStepBack(s, old);
+RunFloor FloorOf(const ProgramState& s) {
+    return RunFloor{s.PC, s.OldX, s.OldY, s.OldO};
 }
 
-bool PathStepBack(ProgramState& s) {
+bool CanStepBack(const ProgramState& s, const RunFloor& floor) {
     CarPlace old{};
-    if (!OldAfterStepBack(s, old))
+    return OldAfterStepBack(s, floor, old);
+}
+
+bool PathStepBack(ProgramState& s, const RunFloor& floor) {
+    CarPlace old{};
+    if (!OldAfterStepBack(s, floor, old))
         return false;
     if (s.GameStatus == G24) {
         s.GameStatus = G23;

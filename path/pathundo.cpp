@@ -196,7 +196,7 @@ bool TF_Telm2012::designKeysActive() const {
     const int32_t status = m_state->GameStatus;
     // A run that stands still (after "Stap" or "Stop") is undone as an ended
     // one is: the restore brings the start back first. A running one is not.
-    const bool runStandsStill = status == G23 && !Timer->enabled();
+    const bool runStandsStill = status == G23 && !Timer->enabled() && !m_endRun;
     return status == G21 || status == G22 || status == G24 || runStandsStill;
 }
 

@@ -160,6 +160,34 @@ std::optional<std::string> ParseDirection(std::string_view line, std::size_t lin
     return std::nullopt;
 }
 
+// Why a file that an editor saved as Unicode cannot be read, or nothing. The
+// save writes plain ASCII; a byte-order mark or the zero bytes of UTF-16 and
+// UTF-32 before the first digit would otherwise only give "no number here".
+std::optional<std::string> UnicodeForm(std::string_view text) {
+    const auto starts = [text](std::string_view prefix) {
+        return text.substr(0, prefix.size()) == prefix;
+    };
+    const auto zero = [text](std::size_t k) { return k < text.size() && text[k] == '\0'; };
+    const auto other = [text](std::size_t k) { return k < text.size() && text[k] != '\0'; };
+    const std::string fix = " opgeslagen; het moet gewone tekst (ASCII) zijn.";
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv) ||
+        (other(0) && zero(1) && zero(2) && zero(3)) ||
+        (zero(0) && zero(1) && zero(2) && other(3))) {
+        return LinePrefix(1) + "het bestand is in UTF-32" + fix;
+    }
+    if (starts("\xFF\xFE") || starts("\xFE\xFF") ||
+        (other(0) && zero(1) && (text.size() == 2 || (other(2) && zero(3)))) ||
+        (zero(0) && other(1) && (text.size() == 2 || (zero(2) && other(3))))) {
+        return LinePrefix(1) + "het bestand is in UTF-16" + fix;
+    }
+    if (starts("\xEF\xBB\xBF")) {
+        return LinePrefix(1) + "het bestand begint met een byte-order mark (BOM), maar hier hoort "
+                               "de afmeting van het bord (een getal) te staan.";
+    }
+    return std::nullopt;
+}
+
 StartDataReadResult Refused(std::string message) {
     StartDataReadResult r;
     r.message = std::move(message);
@@ -169,7 +197,7 @@ StartDataReadResult Refused(std::string message) {
 } // namespace
 
 std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, int32_t InitX,
-                                        int32_t InitY, int32_t InitO, int32_t PC) {
+                                        int32_t InitY, int32_t InitO, std::optional<int32_t> PC) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(std::max(N, 0)) + 11);
     lines.push_back(std::to_string(N));
@@ -188,7 +216,8 @@ std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, in
     lines.push_back("(" + std::to_string(InitX) + "," + std::to_string(rowFromBottom) +
                     ") Startpositie auto");
     lines.push_back(std::to_string(InitO) + " Startrichting auto");
-    lines.push_back(std::to_string(PC) + " Aantal stappen van de auto");
+    lines.push_back(PC ? std::to_string(*PC) + " Aantal stappen van de auto"
+                       : std::string(NeverEndingLengthLine));
     lines.push_back("Dit bestand bevat data van de Telmaris Prijsvraag \"Kronkelrit\"");
     lines.push_back("Als je dit bestand aan de redactie toestuurt, vergeet niet de ");
     lines.push_back("volgende regels in te vullen (indien van toepassing):");
@@ -221,6 +250,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
 StartDataReadResult ReadStartData(std::string_view text) {
     if (text.size() > MaxStartDataBytes) {
         return Refused("Het bestand is groter dan 1 MB.");
+    }
+    if (auto error = UnicodeForm(text)) {
+        return Refused(*error);
     }
     LineCursor cursor(text);
     std::string_view line;

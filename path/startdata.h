@@ -3,6 +3,7 @@
 #include "app/state.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,14 @@ struct StartData {
 
 // The lines the save writes, without line ends: N, one line per column of the
 // start board, the start cell (row counted from the bottom), the direction, the
-// path length and the fixed trailer.
+// path length and the fixed trailer. A run known never to end has no length
+// (PC empty): its line says so without a number, so it claims none.
 std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, int32_t InitX,
-                                        int32_t InitY, int32_t InitO, int32_t PC);
+                                        int32_t InitY, int32_t InitO, std::optional<int32_t> PC);
+
+// Line N + 4 for a run that never ends.
+constexpr const char* NeverEndingLengthLine =
+    "- Aantal stappen van de auto: de auto komt nooit aan de rand";
 
 // The bytes of the file: every line followed by CR LF, the last one too.
 std::string StartDataFileText(const std::vector<std::string>& lines);

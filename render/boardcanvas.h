@@ -34,4 +34,13 @@ class BoardCanvas {
     virtual void Draw(int32_t X, int32_t Y, PictureRef picture) = 0;
     // Black text in the standard font on a background of the brush colour.
     virtual void TextOut(int32_t X, int32_t Y, const std::string& text) = 0;
+    // A number (digits only) in black inside the box of W x H pixels at
+    // (X, Y): in the standard font where it fits, else smaller to fit the
+    // box's height and narrower to fit its width. Its background, in the
+    // brush colour, covers the number's width and the box's height, never
+    // more than the box.
+    virtual void CountOut(int32_t X, int32_t Y, int32_t W, int32_t H,
+                          const std::string& digits) = 0;
+    // The width CountOut fills for the number in a box of W x H pixels.
+    virtual int32_t CountWidth(int32_t W, int32_t H, const std::string& digits) = 0;
 };

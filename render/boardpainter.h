@@ -44,8 +44,39 @@ void PaintBoxPaint(const ProgramState& s, BoardCanvas& c, StatusLines* lines);
 void PaintPathStrip(const ProgramState& s, BoardCanvas& c);
 // Draws game cell (XX, YY) of AGA[GC]: tile, visit dot and car.
 void PaintBoxPaintCel(const ProgramState& s, BoardCanvas& c, int32_t XX, int32_t YY);
-// Draws path cell (x, y) of the current board with its visit count.
-void DrawPathCell(const ProgramState& s, BoardCanvas& c, int32_t x, int32_t y);
+// A box in a cell, relative to the cell's top-left pixel: columns X..X+W-1,
+// rows Y..Y+H-1.
+struct CellBox {
+    int32_t X, Y, W, H;
+    bool operator==(const CellBox&) const = default;
+};
+
+// The box a path car's bar covers in a cell of side C, its black border
+// included; empty for an orientation outside 1..4.
+CellBox CarBarBox(int32_t C, int32_t Orientation, int32_t CarColor);
+
+// The tallest box a visit count is given, in pixels: about the standard
+// font's line.
+constexpr int32_t CountLineHeight = 14;
+
+// Where a path cell's visit count is written on a board of side N: inside the
+// cell's grid lines with a pixel to spare on the right, a strip along its top.
+// When a car on the cell (facing CarOrientation, 0 for none) would cover that
+// strip, the count goes along the cell's bottom; on a board of pictures
+// (N <= PictNum, no grid lines) it keeps its corner left of the car where its
+// `width` fits there, else it takes the wider side of the car in the strip.
+// On small cells the strip is lower than CountLineHeight, so that every car
+// leaves the top or the bottom one free.
+CellBox CountBox(int32_t N, int32_t CarOrientation, int32_t CarColor, int32_t width);
+
+// Draws path cell (x, y) of the current board with its visit count. With a
+// car on the cell (CarOrientation 1..4) the count keeps clear of its bar; the
+// car itself is not drawn.
+void DrawPathCell(const ProgramState& s, BoardCanvas& c, int32_t x, int32_t y,
+                  int32_t CarOrientation = 0, int32_t CarColor = S_Geel);
+// Draws path cell (x, y) and the car on it, the count clear of the car.
+void DrawPathCellWithCar(const ProgramState& s, BoardCanvas& c, int32_t x, int32_t y,
+                         int32_t Orientation, int32_t CarColor);
 // The car bar in its lane: the path lane when GameStatus >= 20, else the game
 // lane; a black car (CarColor 0) stands at the far end of its cell. Draws no
 // bar for an orientation outside 1..4. On small cells the bar grows toward the

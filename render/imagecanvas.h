@@ -10,6 +10,7 @@
 #include <QRawFont>
 
 #include <array>
+#include <vector>
 
 class Pictures;
 
@@ -31,6 +32,8 @@ class ImageCanvas : public BoardCanvas {
     void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
     void Draw(int32_t X, int32_t Y, PictureRef picture) override;
     void TextOut(int32_t X, int32_t Y, const std::string& text) override;
+    void CountOut(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& digits) override;
+    int32_t CountWidth(int32_t W, int32_t H, const std::string& digits) override;
 
     // Draws only inside `area` (and the board) from now on.
     void clipTo(const QRect& area);
@@ -56,6 +59,21 @@ class ImageCanvas : public BoardCanvas {
     std::array<quint32, 10> m_digitGlyphs{};
     std::array<qreal, 10> m_digitAdvances{};
     bool m_fastDigits = false;
+    // The digits of visit counts at the size and width that fit a box, for
+    // numbers of one length; measured once each.
+    struct CountFont {
+        int32_t boxWidth = 0;
+        int32_t boxHeight = 0;
+        int32_t length = 0;
+        QRawFont rawFont;
+        std::array<quint32, 10> glyphs{};
+        std::array<qreal, 10> advances{};
+        qreal baseline = 0; // below the box's top
+        qreal squeeze = 1.0;
+        bool valid = false;
+    };
+    const CountFont& countFont(int32_t W, int32_t H, int32_t length);
+    std::vector<CountFont> m_countFonts;
     QColor m_pen = Qt::black;
     QColor m_brush = Qt::white;
 };

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 // A canvas that writes every operation as one line of text ("Brush 20000000",
-// "Rect 0 0 600 600", "Draw 150 360 GameGreen 150", "Text 10 10 Error: G7"),
+// "Rect 0 0 600 600", "Draw 150 360 GameGreen 150", "Text 10 10 Error: G7",
+// "Count 1 1 148 14 7": box and digits),
 // colours in hex, so that a failing QCOMPARE prints both sequences readably.
 class RecordingCanvas : public BoardCanvas {
   public:
@@ -39,6 +41,20 @@ class RecordingCanvas : public BoardCanvas {
     }
     void TextOut(int32_t X, int32_t Y, const std::string& text) override {
         ops << QStringLiteral("Text %1 %2 %3").arg(X).arg(Y).arg(QString::fromStdString(text));
+    }
+
+    void CountOut(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& digits) override {
+        ops << QStringLiteral("Count %1 %2 %3 %4 %5")
+                   .arg(X)
+                   .arg(Y)
+                   .arg(W)
+                   .arg(H)
+                   .arg(QString::fromStdString(digits));
+    }
+
+    // Counts are taken to be 7 pixels a digit, and are not recorded as an op.
+    int32_t CountWidth(int32_t W, int32_t, const std::string& digits) override {
+        return std::min(W, int32_t(7 * digits.size()));
     }
 
     // Only the lines that start with `prefix` ("Draw", "Text", ...).

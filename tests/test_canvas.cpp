@@ -49,6 +49,10 @@ class TestCanvas : public QObject {
     void textOutFillsBackground();
     void textOutLikeDrawText_data();
     void textOutLikeDrawText();
+    void countOutInsideItsBox_data();
+    void countOutInsideItsBox();
+    void gridLinesStayVisible_data();
+    void gridLinesStayVisible();
     void ellipseInsideItsBox();
     void clipsAtTheBoardEdge();
     void drawCopiesAtOwnSize();
@@ -211,6 +215,126 @@ void TestCanvas::textOutLikeDrawText() {
         p.drawText(QPoint(37, 58 + fm.ascent()), text);
     }
     QCOMPARE(img, expected);
+}
+
+void TestCanvas::countOutInsideItsBox_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("car"); // the yellow car on the cell faces this way; 0 none
+    for (int n = 4; n <= LargeSize; ++n)
+        for (const char* digits : {"0", "7", "42", "108", "999", "4321", "10888", "99999"})
+            QTest::addRow("N %d, %s", n, digits) << n << QString::fromLatin1(digits) << 1.0 << 0;
+    for (int n = 4; n <= PictNum; ++n)
+        for (const char* digits : {"42", "999", "99999"})
+            QTest::addRow("N %d, %s left of the car", n, digits)
+                << n << QString::fromLatin1(digits) << 1.0 << 4;
+    QTest::addRow("N 25, 99999, ratio 2") << 25 << QStringLiteral("99999") << 2.0 << 0;
+    QTest::addRow("N 21, 124, ratio 2") << 21 << QStringLiteral("124") << 2.0 << 0;
+    QTest::addRow("N 4, 12345, ratio 2") << 4 << QStringLiteral("12345") << 2.0 << 0;
+    QTest::addRow("N 10, 999 left of the car, ratio 2") << 10 << QStringLiteral("999") << 2.0 << 4;
+}
+
+// A count stays inside the box the painter gives it (the cell within its grid
+// lines), also when it has five digits on the smallest cells: its background
+// and every glyph pixel. The digits stay tall enough to read, and a number
+// that fits is written in the standard font, as before.
+void TestCanvas::countOutInsideItsBox() {
+    QFETCH(int, n);
+    QFETCH(QString, digits);
+    QFETCH(qreal, dpr);
+    QFETCH(int, car);
+    const int C = DisplaySize / n;
+    const int side = int(DisplaySize * dpr);
+    QImage img = Board(side, dpr);
+    const Pictures pictures(dpr);
+    CellBox box{};
+    {
+        ImageCanvas c(img, pictures, Background, m_font);
+        const CellBox free = CountBox(n, 0, S_Geel, 0);
+        box = CountBox(n, car, S_Geel, c.CountWidth(free.W, free.H, digits.toStdString()));
+        c.SetBrushColor(0x7E7FF9);
+        c.CountOut(C + box.X, 2 * C + box.Y, box.W, box.H, digits.toStdString());
+    }
+    const int X = C + box.X;
+    const int Y = 2 * C + box.Y;
+    const QRect inside(int(X * dpr), int(Y * dpr), int(box.W * dpr), int(box.H * dpr));
+    QRect ink;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == Marker)
+                continue;
+            if (!inside.contains(x, y))
+                QFAIL(qPrintable(QStringLiteral("drawn at %1,%2, outside the box %3,%4 %5x%6")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(inside.x())
+                                     .arg(inside.y())
+                                     .arg(inside.width())
+                                     .arg(inside.height())));
+            if (IsDark(c))
+                ink |= QRect(x, y, 1, 1);
+        }
+    QCOMPARE(At(img, inside.x(), inside.y()), Name(249, 127, 126));
+    QVERIFY2(ink.height() >= 7 * dpr, qPrintable(QString::number(ink.height())));
+    QVERIFY2(ink.width() >= 3 * dpr * digits.size(), qPrintable(QString::number(ink.width())));
+    // Its own font where the box allows it.
+    const QFontMetrics fm(m_font);
+    if (fm.height() <= box.H && fm.horizontalAdvance(digits) <= box.W) {
+        QVERIFY2(ink.height() >=
+                     fm.tightBoundingRect(QStringLiteral("0123456789")).height() * dpr - 1,
+                 qPrintable(QString::number(ink.height())));
+        QVERIFY2(ink.width() >= fm.tightBoundingRect(digits).width() * dpr - 2 * dpr,
+                 qPrintable(QStringLiteral("%1 %2")
+                                .arg(ink.width())
+                                .arg(fm.tightBoundingRect(digits).width())));
+    }
+}
+
+void TestCanvas::gridLinesStayVisible_data() {
+    QTest::addColumn<int>("n");
+    for (int n = PictNum + 1; n <= LargeSize; ++n)
+        QTest::addRow("N %d", n) << n;
+}
+
+// On the boards drawn with rectangles every cell keeps its silver border
+// whatever it counts, so the counts of neighbouring cells never meet.
+void TestCanvas::gridLinesStayVisible() {
+    QFETCH(int, n);
+    auto s = std::make_unique<ProgramState>();
+    SetStartValues(*s);
+    s->GameStatus = G23;
+    s->GameNSize = n;
+    s->CelNSize = DisplaySize / n;
+    const int counts[] = {99999, 8, 124, 1000, 57, 10888};
+    for (int x = 1; x <= n; ++x)
+        for (int y = 1; y <= n; ++y) {
+            s->BezoekCountArray[x][y] = counts[(x * 7 + y) % 6];
+            s->PixellArray[x][y] = (x + y) % 2;
+        }
+    s->NewX = s->NewY = 0; // no car on the board
+    QImage img = Board();
+    {
+        ImageCanvas c(img, *m_pictures, Background, m_font);
+        PaintBoxPaint(*s, c, nullptr);
+    }
+    const int C = s->CelNSize;
+    const QString silver = Name(192, 192, 192);
+    for (int cx = 0; cx < n; ++cx)
+        for (int cy = 0; cy < n; ++cy)
+            for (int k = 0; k < C; ++k) {
+                const int x0 = cx * C, y0 = cy * C;
+                for (const QPoint p : {QPoint(x0 + k, y0), QPoint(x0 + k, y0 + C - 1),
+                                       QPoint(x0, y0 + k), QPoint(x0 + C - 1, y0 + k)})
+                    if (At(img, p.x(), p.y()) != silver)
+                        QFAIL(qPrintable(QStringLiteral("cell %1,%2: %3 at %4,%5")
+                                             .arg(cx + 1)
+                                             .arg(cy + 1)
+                                             .arg(At(img, p.x(), p.y()))
+                                             .arg(p.x())
+                                             .arg(p.y())));
+            }
 }
 
 void TestCanvas::ellipseInsideItsBox() {

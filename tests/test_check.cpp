@@ -8,17 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "rawcommand.h"
+
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 // Runs build/telmaris with the arguments in `folder`; a run that does not end
 // within 20 s counts as hanging and fails the test.
@@ -26,27 +26,9 @@ struct Run {
 // a permission that is refused.
 Run RunTelmaris(const QStringList& arguments, const QString& folder,
                 bool withoutPrivileges = false) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    if (withoutPrivileges && geteuid() == 0) {
-        p.start(QStringLiteral("setpriv"),
-                QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                            QStringLiteral(TELMARIS_BINARY)} +
-                    arguments);
-    } else {
-        p.start(QStringLiteral(TELMARIS_BINARY), arguments);
-    }
-    Run r;
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        qWarning("telmaris did not finish within 20 s");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunTelmaris(
+        arguments,
+        RunSetup{.folder = folder, .timeoutMs = 20000, .withoutPrivileges = withoutPrivileges});
 }
 
 // The folder that holds entries/.
@@ -56,6 +38,45 @@ QString TestsFolder() {
 
 QString Entry(const char* name) {
     return TestsFolder() + QStringLiteral("/entries/") + QLatin1String(name);
+}
+
+QByteArray ReadBytes(const QByteArray& path) {
+    QByteArray bytes;
+    const int fd = open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "(missing)";
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    close(fd);
+    return bytes;
+}
+
+// Writes a file under a name given as bytes (a QString would turn bytes that
+// are no UTF-8 into U+FFFD).
+bool WriteBytes(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    return close(fd) == 0 && ok;
+}
+
+QByteArray EntryBytes(const char* name) {
+    return ReadBytes(QFile::encodeName(Entry(name)));
+}
+
+// Every name in a folder, as bytes, hidden ones included.
+QList<QByteArray> NamesIn(const QByteArray& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = opendir(folder.constData())) {
+        while (const dirent* e = readdir(dir))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                names.append(QByteArray(e->d_name));
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -74,6 +95,12 @@ class TestCheck : public QObject {
     void refusesHostileFiles();
     void refusesHostileArguments_data();
     void refusesHostileArguments();
+    void readsTheFileNamed();
+    void refusesAnOutputThatIsAnInput_data();
+    void refusesAnOutputThatIsAnInput();
+    void escapesNamesInMessages_data();
+    void escapesNamesInMessages();
+    void namesTheCauseOfUnicodeFiles();
 };
 
 void TestCheck::ranksFixtureFolder() {
@@ -245,12 +272,15 @@ void TestCheck::guardsNamesAndClaims() {
 void TestCheck::guardsFormulaBehindBlank_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("cell");
-    QTest::addRow("carriage return") << QByteArray("\r=1.txt") << QByteArray("\"'\r=1.txt\"");
-    QTest::addRow("tab") << QByteArray("\t=1.txt") << QByteArray("\"'\t=1.txt\"");
+    // Control characters are shown escaped, so no blank is left to lead a
+    // formula; "=" behind the escape stays text.
+    QTest::addRow("carriage return") << QByteArray("\r=1.txt") << QByteArray("\\x0D=1.txt");
+    QTest::addRow("tab") << QByteArray("\t=1.txt") << QByteArray("\\x09=1.txt");
+    QTest::addRow("formula") << QByteArray("=1.txt") << QByteArray("'=1.txt");
 }
 
 // Some spreadsheets pass over a leading carriage return or tab and run the rest
-// as a formula, so such a name is guarded as well.
+// as a formula, so such a name must never reach the cell as it stands.
 void TestCheck::guardsFormulaBehindBlank() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, cell);
@@ -347,6 +377,165 @@ void TestCheck::refusesHostileArguments() {
     }
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.out.contains(verdict), r.out.constData());
+}
+
+// A name is its bytes: a name that is no UTF-8 is read, shown and written as
+// given, never as the U+FFFD name a lossy decoding would make of it. A
+// backslash in a name is shown doubled, so that the byte 0xFF (shown \xFF) and
+// the four characters \xFF never look the same.
+void TestCheck::readsTheFileNamed() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Three names that a lossy reading would confuse, each a different size.
+    QVERIFY(WriteBytes(folder + "/a\xFF.txt", EntryBytes("ok-start.txt")));
+    QVERIFY(WriteBytes(folder + "/a\xEF\xBF\xBD.txt", EntryBytes("groot.txt")));
+    QVERIFY(WriteBytes(folder + "/a\\xFF.txt", EntryBytes("rand-start.txt")));
+
+    const RawRun one = RunRaw({"check", "a\xFF.txt"}, dir.path());
+    QCOMPARE(one.err, QByteArray());
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(one.out, QByteArray("bestand    N  start  richting  claim  lengte  oordeel\n"
+                                 "a\\xFF.txt  4  (2,2)         3     19      19  ok\n"));
+
+    const RawRun all = RunRaw({"check", "--csv", "."}, dir.path());
+    QCOMPARE(all.exitCode, 0);
+    QCOMPARE(all.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
+                                 "./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok\r\n"
+                                 "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok\r\n"
+                                 "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok\r\n"));
+
+    // The page goes to the name given, and shows the name read.
+    const RawRun page = RunRaw({"check", "--html", "uitslag\xFE.html", "a\xFF.txt"}, dir.path());
+    QCOMPARE(page.err, QByteArray());
+    QCOMPARE(page.exitCode, 0);
+    QCOMPARE(NamesIn(folder), (QList<QByteArray>{"a\\xFF.txt", "a\xEF\xBF\xBD.txt", "a\xFF.txt",
+                                                 "uitslag\xFE.html"}));
+    QVERIFY(ReadBytes(folder + "/uitslag\xFE.html").contains("<th scope=\"row\">a\\xFF.txt</th>"));
+
+    // A name that is not there is named as typed.
+    const RawRun missing = RunRaw({"check", "a\xFE.txt"}, dir.path());
+    QCOMPARE(missing.exitCode, 2);
+    QCOMPARE(missing.err, QByteArray("telmaris check: 'a\\xFE.txt' bestaat niet.\n"
+                                     "Zie 'telmaris check --help'.\n"));
+}
+
+void TestCheck::refusesAnOutputThatIsAnInput_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addRow("same name") << QList<QByteArray>{"--html", "f.txt", "f.txt"}
+                               << QByteArray("'f.txt' is ook een invoerbestand; kies een andere "
+                                             "naam voor de uitvoer.");
+    QTest::addRow("another path")
+        << QList<QByteArray>{"g.txt", "--html", "./f.txt", "f.txt"}
+        << QByteArray("'./f.txt' is hetzelfde bestand als de invoer 'f.txt'; kies een andere "
+                      "naam voor de uitvoer.");
+    QTest::addRow("symbolic link") << QList<QByteArray>{"--html", "link.txt", "f.txt"}
+                                   << QByteArray("'link.txt' is hetzelfde bestand als de invoer "
+                                                 "'f.txt'; kies een andere naam voor de uitvoer.");
+    QTest::addRow("hard link") << QList<QByteArray>{"--html=hard.txt", "f.txt"}
+                               << QByteArray("'hard.txt' is hetzelfde bestand als de invoer "
+                                             "'f.txt'; kies een andere naam voor de uitvoer.");
+    QTest::addRow("in a folder given")
+        << QList<QByteArray>{"--html", "map/uitslag.html", "map"}
+        << QByteArray("'map/uitslag.html' is ook een invoerbestand; kies een andere naam voor "
+                      "de uitvoer.");
+    QTest::addRow("in a folder given by another path")
+        << QList<QByteArray>{"--html", "map/uitslag.html", "./map/"}
+        << QByteArray("'map/uitslag.html' is hetzelfde bestand als de invoer "
+                      "'./map/uitslag.html'; kies een andere naam voor de uitvoer.");
+}
+
+// The page never replaces a file it checks, whatever path leads there; the
+// check stops before anything is read or written.
+void TestCheck::refusesAnOutputThatIsAnInput() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray entry = EntryBytes("ok-start.txt");
+    QVERIFY(WriteBytes(folder + "/f.txt", entry));
+    QVERIFY(WriteBytes(folder + "/g.txt", entry));
+    QCOMPARE(symlink("f.txt", folder + "/link.txt"), 0);
+    QCOMPARE(link(folder + "/f.txt", folder + "/hard.txt"), 0);
+    QCOMPARE(mkdir(folder + "/map", 0755), 0);
+    QVERIFY(WriteBytes(folder + "/map/uitslag.html", "de vorige uitslag"));
+    QVERIFY(WriteBytes(folder + "/map/e.txt", entry));
+    const QList<QByteArray> before = NamesIn(folder);
+
+    const RawRun r = RunRaw(QList<QByteArray>{"check"} + arguments, dir.path());
+    QCOMPARE(r.err, "telmaris check: " + message + "\nZie 'telmaris check --help'.\n");
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(ReadBytes(folder + "/f.txt"), entry);
+    QCOMPARE(ReadBytes(folder + "/map/uitslag.html"), QByteArray("de vorige uitslag"));
+    QCOMPARE(NamesIn(folder), before);
+    QCOMPARE(NamesIn(folder + "/map"), (QList<QByteArray>{"e.txt", "uitslag.html"}));
+}
+
+void TestCheck::escapesNamesInMessages_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addRow("missing file")
+        << QList<QByteArray>{"x\x1B[2J\x1B]0;titel\x07.txt"}
+        << QByteArray("telmaris check: 'x\\x1B[2J\\x1B]0;titel\\x07.txt' bestaat niet.\n"
+                      "Zie 'telmaris check --help'.\n");
+    QTest::addRow("unknown option") << QList<QByteArray>{"--\x1B[31mrood", "f.txt"}
+                                    << QByteArray("telmaris check: onbekende optie "
+                                                  "'--\\x1B[31mrood'.\n"
+                                                  "Zie 'telmaris check --help'.\n");
+    QTest::addRow("page not writable")
+        << QList<QByteArray>{"--html", "nergens\r/p\n.html", "f.txt"}
+        << QByteArray("telmaris check: kan 'nergens\\x0D/p\\x0A.html' niet schrijven: de map "
+                      "bestaat niet.\nZie 'telmaris check --help'.\n");
+    QTest::addRow("subfolder left out")
+        << QList<QByteArray>{"m\x1B[2J\x9B"}
+        << QByteArray("telmaris check: 1 submap in 'm\\x1B[2J\\x9B' overgeslagen; geef die apart "
+                      "op om ze mee te nemen.\n");
+    QTest::addRow("unknown command")
+        << QList<QByteArray>{"\x1B[2J"} << QByteArray("onbekende opdracht '\\x1B[2J'.");
+}
+
+// Names the user typed or the folder holds reach the terminal as text: no
+// escape sequence in a name can clear the screen or retitle the window.
+void TestCheck::escapesNamesInMessages() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(WriteBytes(folder + "/f.txt", EntryBytes("ok-start.txt")));
+    QCOMPARE(mkdir(folder + "/m\x1B[2J\x9B", 0755), 0);
+    QCOMPARE(mkdir(folder + "/m\x1B[2J\x9B/sub", 0755), 0);
+    const bool command = QByteArray(QTest::currentDataTag()) == "unknown command";
+    const RawRun r =
+        RunRaw(command ? arguments : QList<QByteArray>{"check"} + arguments, dir.path());
+    QVERIFY2(r.err.contains(err), r.err.constData());
+    for (const char c : r.err)
+        QVERIFY2(c == '\n' || static_cast<unsigned char>(c) >= 0x20, r.err.constData());
+}
+
+// A start-data file saved as Unicode is refused with the cause named, here as
+// in the window's "Ophalen".
+void TestCheck::namesTheCauseOfUnicodeFiles() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray entry = EntryBytes("ok-start.txt");
+    QByteArray utf16 = "\xFF\xFE";
+    for (const char c : entry)
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QVERIFY(WriteBytes(folder + "/bom.txt", "\xEF\xBB\xBF" + entry));
+    QVERIFY(WriteBytes(folder + "/utf16.txt", utf16));
+    const RawRun r = RunRaw({"check", "--csv", "bom.txt", "utf16.txt"}, dir.path());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
+                               "bom.txt,,,,,,\"geweigerd: Regel 1: het bestand begint met een "
+                               "byte-order mark (BOM), maar hier hoort de afmeting van het bord "
+                               "(een getal) te staan.\"\r\n"
+                               "utf16.txt,,,,,,\"geweigerd: Regel 1: het bestand is in UTF-16 "
+                               "opgeslagen; het moet gewone tekst (ASCII) zijn.\"\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

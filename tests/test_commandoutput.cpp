@@ -1,4 +1,5 @@
 #include "path/entrycheck.h"
+#include "path/startdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "rawcommand.h"
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,31 +24,12 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = CommandText;
 
 // Runs a shell script with $T set to the binary, so that the script can set
 // limits and redirections around it.
 Outcome RunShell(const QString& script, const QString& folder) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("T"), QStringLiteral(TELMARIS_BINARY));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
-    Outcome o;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return o;
-    }
-    o.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    o.out = QString::fromUtf8(process.readAllStandardOutput());
-    o.err = QString::fromUtf8(process.readAllStandardError());
-    return o;
+    return RunTelmarisShell(script, RunSetup{.folder = folder, .timeoutMs = 30000});
 }
 
 // The length `telmaris check` finds for a start-data file, -1 when refused.
@@ -93,6 +79,11 @@ class TestCommandOutput : public QObject {
     void failedFlushToDiskIsAnError();
     void lostStandardOutputIsAnError_data();
     void lostStandardOutputIsAnError();
+    void nothingToPrintNeedsNoOutput_data();
+    void nothingToPrintNeedsNoOutput();
+    void searchWritesUnderTheNamesGiven();
+    void searchEscapesNamesInMessages_data();
+    void searchEscapesNamesInMessages();
 };
 
 void TestCommandOutput::refusesTargetsThatAreNoFiles_data() {
@@ -295,6 +286,107 @@ void TestCommandOutput::lostStandardOutputIsAnError() {
     // Once the stream has dropped a write, the reason is no longer known.
     QVERIFY2(o.err.contains(QStringLiteral(": de uitvoer kan niet worden geschreven")),
              qPrintable(o.err));
+}
+
+void TestCommandOutput::nothingToPrintNeedsNoOutput_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("written");
+    for (const auto& [name, redirection] : {std::pair{"closed", QStringLiteral(">&-")},
+                                            std::pair{"full disk", QStringLiteral(">/dev/full")}}) {
+        QTest::addRow("render --out, %s", name)
+            << "render --out p.png e.txt" << redirection << 0 << "p.png";
+        QTest::addRow("render --out-dir, %s", name)
+            << "render --svg --out-dir uit e.txt" << redirection << 0 << "uit/e.svg";
+        // What has to be printed still has to arrive.
+        QTest::addRow("check --html with its table, %s", name)
+            << "check --html p.html e.txt" << redirection << 2 << "p.html";
+        QTest::addRow("render --help, %s", name) << "render --help" << redirection << 2 << "";
+        QTest::addRow("check --help, %s", name) << "check --help" << redirection << 2 << "";
+    }
+}
+
+// A command that has nothing to print succeeds with standard output closed
+// or full; one that had something to print fails.
+void TestCommandOutput::nothingToPrintNeedsNoOutput() {
+    QFETCH(QString, command);
+    QFETCH(QString, redirection);
+    QFETCH(int, status);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("uit")));
+    TLLArray board{};
+    QFile entry(dir.filePath(QStringLiteral("e.txt")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write(
+        QByteArray::fromStdString(StartDataFileText(StartDataLines(4, board, 2, 3, 3, 19))));
+    entry.close();
+    const Outcome o = RunShell("\"$T\" " + command + " " + redirection, dir.path());
+    QCOMPARE(o.status, status);
+    if (status == 0)
+        QCOMPARE(o.err, QString());
+    else
+        QVERIFY2(o.err.contains(QStringLiteral(": de uitvoer kan niet worden geschreven: ")),
+                 qPrintable(o.err));
+    if (!written.isEmpty())
+        QCOMPARE(KindAt(dir.filePath(written)), QStringLiteral("bestand"));
+}
+
+// The result file and the parts folder are made under the names given, byte
+// for byte, and the result line shows the name with the bytes that are no
+// UTF-8 as \xNN.
+void TestCommandOutput::searchWritesUnderTheNamesGiven() {
+    QTemporaryDir dir;
+    const RawRun r = RunRaw({"search", "--size", "4", "--exact", "--threads", "1", "--out",
+                             "f\xFF.txt", "--parts-dir", "delen\xFE"},
+                            dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("maximum 45 f\\xFF.txt\n"));
+    const QByteArray folder = Encoded(dir.path());
+    struct stat st {};
+    QCOMPARE(stat(folder + "/f\xFF.txt", &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(stat(folder + "/delen\xFE", &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    // Nothing else, such as a file under a name decoded with U+FFFD.
+    int entries = 0;
+    if (DIR* listing = opendir(folder.constData())) {
+        while (const dirent* e = readdir(listing))
+            entries += qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0;
+        closedir(listing);
+    }
+    QCOMPARE(entries, 2);
+}
+
+void TestCommandOutput::searchEscapesNamesInMessages_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addRow("result file") << QList<QByteArray>{"--out", "nergens\x1B[2J/f.txt"}
+                                 << QByteArray("kan 'nergens\\x1B[2J/f.txt' niet schrijven: ");
+    QTest::addRow("parts folder is a file")
+        << QList<QByteArray>{"--parts-dir", "bestand\x1B[2J\xFF"}
+        << QByteArray("'bestand\\x1B[2J\\xFF'");
+    QTest::addRow("seed") << QList<QByteArray>{"--seed", "\x1B[2J"}
+                          << QByteArray("niet '\\x1B[2J'.");
+    QTest::addRow("unknown option")
+        << QList<QByteArray>{"--\x1B[2J"} << QByteArray("onbekende optie '--\\x1B[2J'.");
+}
+
+void TestCommandOutput::searchEscapesNamesInMessages() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    const int fd = open(Encoded(dir.path()) + "/bestand\x1B[2J\xFF", O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    close(fd);
+    const RawRun r =
+        RunRaw(QList<QByteArray>{"search", "--size", "4", "--exact"} + arguments, dir.path());
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(err), r.err.constData());
+    for (const char c : r.err)
+        QVERIFY2(c == '\n' || static_cast<unsigned char>(c) >= 0x20, r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommandOutput)

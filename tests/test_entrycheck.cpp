@@ -1,5 +1,6 @@
 // Judging entries without the command: the verdict of one file, the claim on
 // line N + 4, the ranking, and the aligned table and CSV the command prints.
+#include "cli/checkfiles.h"
 #include "cli/checktable.h"
 #include "path/entrycheck.h"
 #include "path/pathstep.h"
@@ -79,6 +80,8 @@ class TestEntryCheck : public QObject {
     void guardsCsvNames_data();
     void guardsCsvNames();
     void alignsTable();
+    void keepsStartDataCompactly_data();
+    void keepsStartDataCompactly();
     void writesCsv();
 };
 
@@ -282,11 +285,31 @@ void TestEntryCheck::makesTerminalSafe_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("safe");
     QTest::addRow("plain") << QByteArray("één, \"x\".txt") << QByteArray("één, \"x\".txt");
-    QTest::addRow("line end") << QByteArray("a\nb\r") << QByteArray("a?b?");
-    QTest::addRow("escape") << QByteArray("\x1B[31m") << QByteArray("?[31m");
+    QTest::addRow("line end") << QByteArray("a\nb\r") << QByteArray("a\\x0Ab\\x0D");
+    QTest::addRow("tab") << QByteArray("a\tb") << QByteArray("a\\x09b");
+    QTest::addRow("escape") << QByteArray("\x1B[31m") << QByteArray("\\x1B[31m");
+    QTest::addRow("delete") << QByteArray("\x7F") << QByteArray("\\x7F");
+    QTest::addRow("C1 control") << QByteArray("\xC2\x9B"
+                                              "2J")
+                                << QByteArray("\\u009B2J");
+    QTest::addRow("no-break space stays") << QByteArray("a\xC2\xA0") << QByteArray("a\xC2\xA0");
+    QTest::addRow("line separator") << QByteArray("\xE2\x80\xA8") << QByteArray("\\u2028");
+    QTest::addRow("right-to-left override") << QByteArray("a\xE2\x80\xAE"
+                                                          "fdp.exe")
+                                            << QByteArray("a\\u202Efdp.exe");
+    QTest::addRow("isolate") << QByteArray("\xE2\x81\xA6") << QByteArray("\\u2066");
+    QTest::addRow("noncharacters")
+        << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF") << QByteArray("\\uFFFE\\uFFFF");
+    QTest::addRow("replacement character stays")
+        << QByteArray("\xEF\xBF\xBD") << QByteArray("\xEF\xBF\xBD");
+    QTest::addRow("astral stays") << QByteArray("\xF0\x9F\x98\x80")
+                                  << QByteArray("\xF0\x9F\x98\x80");
     QTest::addRow("invalid") << QByteArray("a\xC3") << QByteArray("a\\xC3");
     QTest::addRow("overlong") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
     QTest::addRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
+    // The text \xFF and the byte 0xFF never look the same.
+    QTest::addRow("backslash") << QByteArray("a\\xFF") << QByteArray("a\\\\xFF");
+    QTest::addRow("byte 0xFF") << QByteArray("a\xFF") << QByteArray("a\\xFF");
 }
 
 void TestEntryCheck::makesTerminalSafe() {
@@ -321,7 +344,9 @@ void TestEntryCheck::guardsCsvNames_data() {
     QTest::addRow("+") << QByteArray("+31.txt") << QByteArray("'+31.txt");
     QTest::addRow("-") << QByteArray("-2+3") << QByteArray("'-2+3");
     QTest::addRow("@") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
-    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("\\x09=1");
+    QTest::addRow("control inside") << QByteArray("a\r\nb") << QByteArray("a\\x0D\\x0Ab");
+    QTest::addRow("backslash") << QByteArray("=a\\b") << QByteArray("'=a\\\\b");
     QTest::addRow("= inside") << QByteArray("a=b") << QByteArray("a=b");
     QTest::addRow("no UTF-8") << QByteArray("a\xFF\xC3(") << QByteArray("a\\xFF\\xC3(");
     QTest::addRow("formula and no UTF-8") << QByteArray("=\x80") << QByteArray("'=\\x80");
@@ -344,7 +369,7 @@ void TestEntryCheck::alignsTable() {
              QByteArray("bestand  N  start  richting  claim  lengte  oordeel\n"
                         "één.txt  4  (2,2)         3     20      19  claim te hoog\n"
                         "漢.txt   4  (2,2)         3      –      19  geen claim\n"
-                        "a?b      –  –             –      –       –  geweigerd: Regel 1: het "
+                        "a\\x0Ab   –  –             –      –       –  geweigerd: Regel 1: het "
                         "bestand is leeg.\n"));
 }
 
@@ -358,6 +383,40 @@ void TestEntryCheck::writesCsv() {
              QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
                         "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok\r\n"
                         "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\"\r\n"));
+}
+
+void TestEntryCheck::keepsStartDataCompactly_data() {
+    QTest::addColumn<int>("N");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("o");
+    QTest::addRow("4 x 4 inside") << 4 << 2 << 3 << 3;
+    QTest::addRow("on the top border") << 7 << 0 << 0 << 1;
+    QTest::addRow("far corner below") << 4 << 26 << 26 << 5;
+    QTest::addRow("25 x 25") << 25 << 25 << 1 << 2;
+}
+
+// The compact form a picture is drawn from later reads back to the very data
+// the file held.
+void TestEntryCheck::keepsStartDataCompactly() {
+    QFETCH(int, N);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, o);
+    StartData d;
+    d.N = N;
+    std::mt19937 random(uint32_t(N * 1000 + x));
+    for (int32_t cx = 1; cx <= N; ++cx)
+        for (int32_t cy = 1; cy <= N; ++cy)
+            d.Board[std::size_t(cx)][std::size_t(cy)] = int32_t(random() % 5);
+    d.InitX = x;
+    d.InitY = y;
+    d.InitO = o;
+    const std::string compact = CompactStartData(d);
+    QVERIFY(compact.size() < std::size_t(N * (N + 2) + 64));
+    const StartDataReadResult read = ReadStartData(compact);
+    QVERIFY2(read.ok, read.message.c_str());
+    QVERIFY(read.data == d);
 }
 
 QTEST_APPLESS_MAIN(TestEntryCheck)

@@ -4,27 +4,13 @@
 #include <QStringList>
 #include <QTest>
 
+#include "telmarisprocess.h"
+
 // `telmaris game` as a user runs it: the built program in a process of its own.
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run RunTelmaris(const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral(TELMARIS_BIN), arguments);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = CommandText;
 
 const QString Start = QStringLiteral("gggggggggggggggg 1,4,1 2,3,2");
 
@@ -46,7 +32,7 @@ class TestGameCommand : public QObject {
 };
 
 void TestGameCommand::startSetUpAsText() {
-    const Run r = RunTelmaris({QStringLiteral("game"), Start});
+    const Run r = RunTelmarisText({QStringLiteral("game"), Start});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QString());
     const QStringList lines = r.out.split(QLatin1Char('\n'));
@@ -86,7 +72,7 @@ void TestGameCommand::valueLine_data() {
 void TestGameCommand::valueLine() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, line);
-    const Run r = RunTelmaris(arguments);
+    const Run r = RunTelmarisText(arguments);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out.split(QLatin1Char('\n')).value(3), line);
@@ -118,7 +104,7 @@ void TestGameCommand::json_data() {
 void TestGameCommand::json() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, json);
-    const Run r = RunTelmaris(arguments);
+    const Run r = RunTelmarisText(arguments);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, json);
@@ -161,7 +147,7 @@ void TestGameCommand::malformed_data() {
 void TestGameCommand::malformed() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Run r = RunTelmaris(arguments);
+    const Run r = RunTelmarisText(arguments);
     QCOMPARE(r.status, 2);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.startsWith(QLatin1String("telmaris game: ")), qPrintable(r.err));
@@ -169,7 +155,7 @@ void TestGameCommand::malformed() {
 }
 
 void TestGameCommand::help() {
-    const Run r = RunTelmaris({QStringLiteral("game"), QStringLiteral("--help")});
+    const Run r = RunTelmarisText({QStringLiteral("game"), QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(QLatin1String("Gebruik: telmaris game OPSTELLING")));
     QVERIFY(r.out.contains(QLatin1String("--to-move rood|geel")));
@@ -203,7 +189,7 @@ void TestGameCommand::echoesInputAsTyped() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), locale);
     p.setProcessEnvironment(environment);
-    p.start(QStringLiteral(TELMARIS_BIN), {QStringLiteral("game"), setup});
+    p.start(QStringLiteral(TELMARIS_BINARY), {QStringLiteral("game"), setup});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
     const QString err = QString::fromUtf8(p.readAllStandardError());

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include "hostilenames.h"
+#include "rawcommand.h"
 
 namespace {
 
@@ -62,6 +66,50 @@ int Count(const QString& text, const QString& what) {
     return text.count(what);
 }
 
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The names of the elements and of the attributes in an HTML document as
+// Chromium writes it out: it escapes "<" in text and in attribute values, so
+// every "<" starts a tag, and attribute values are in double quotes.
+void ReadHtmlTags(const QString& dom, QStringList& elements, QStringList& attributes) {
+    for (qsizetype at = dom.indexOf('<'); at >= 0; at = dom.indexOf('<', at + 1)) {
+        qsizetype k = at + 1;
+        if (k < dom.size() && (dom[k] == '/' || dom[k] == '!'))
+            continue;
+        const qsizetype nameStart = k;
+        while (k < dom.size() && !dom[k].isSpace() && dom[k] != '>' && dom[k] != '/')
+            ++k;
+        elements << dom.mid(nameStart, k - nameStart).toLower();
+        while (k < dom.size() && dom[k] != '>') {
+            if (dom[k].isSpace() || dom[k] == '/') {
+                ++k;
+                continue;
+            }
+            const qsizetype attributeStart = k;
+            while (k < dom.size() && dom[k] != '=' && !dom[k].isSpace() && dom[k] != '>')
+                ++k;
+            attributes << dom.mid(attributeStart, k - attributeStart).toLower();
+            if (k < dom.size() && dom[k] == '=' && k + 1 < dom.size() && dom[k + 1] == '"')
+                k = dom.indexOf('"', k + 2) + 1;
+            if (k <= 0)
+                return;
+        }
+    }
+}
+
+// The text as Chromium writes it out in an element.
+QString DomText(const QString& text) {
+    QString out = text;
+    out.replace('&', QLatin1String("&amp;"));
+    out.replace('<', QLatin1String("&lt;"));
+    out.replace('>', QLatin1String("&gt;"));
+    out.replace(QChar(0xA0), QLatin1String("&nbsp;"));
+    return out;
+}
+
 } // namespace
 
 class TestHtmlPage : public QObject {
@@ -71,6 +119,10 @@ class TestHtmlPage : public QObject {
     void browserShowsEveryRowAndPicture();
     void tenThousandEntriesOpen();
     void nameLikeAnEntityShowsAsWritten();
+    void svgShowsHostileNamesAsText_data();
+    void svgShowsHostileNamesAsText();
+    void pageShowsHostileNamesAsText();
+    void pageReadsEachEntryOnce();
 };
 
 void TestHtmlPage::browserShowsEveryRowAndPicture() {
@@ -168,6 +220,112 @@ void TestHtmlPage::nameLikeAnEntityShowsAsWritten() {
     QVERIFY(dom.contains("<th scope=\"row\">" + in + "/x&amp;lt;script&amp;gt;.txt</th>"));
     QVERIFY(dom.contains("alt=\"Eindbord van " + in + "/x&amp;lt;script&amp;gt;.txt: 19 stappen"));
     QCOMPARE(Count(dom, "x&lt;script&gt;"), 0);
+}
+
+void TestHtmlPage::svgShowsHostileNamesAsText_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    // The names with markup; xmllint sees every hostile name in
+    // test_rendercommand.
+    for (const HostileName& h : HostileNames())
+        if (h.name.contains('<') || h.name.contains('&') || h.name.contains('"'))
+            QTest::addRow("%s", h.tag) << h.name << h.shown;
+}
+
+// The SVG picture opened in the browser: no script, no event attribute, and
+// the name as the description's text.
+void TestHtmlPage::svgShowsHostileNamesAsText() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QTemporaryDir dir;
+    QVERIFY(PlaceFile(QFile::encodeName(dir.path()), name,
+                      ReadBytes(TestsFolder() + "/pictures/zeven.txt")));
+    const RawRun r = RunRaw({"render", "--svg", "--out", "plaatje.svg", "--", name}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    const QString dom = DumpDom(dir, dir.filePath("plaatje.svg"));
+    QVERIFY(dom.startsWith("<svg"));
+    QXmlStreamReader xml(dom);
+    QString desc;
+    QString drawn;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        QVERIFY2(xml.name() != QLatin1String("script"), qPrintable(dom.left(2000)));
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            QVERIFY2(!a.name().startsWith(QLatin1String("on")), qPrintable(a.name().toString()));
+        if (xml.name() == QLatin1String("desc"))
+            desc = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.name() == QLatin1String("text"))
+            drawn += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    QCOMPARE(xml.errorString(), QString());
+    QCOMPARE(desc, QString::fromUtf8(shown));
+    // The name is the last text drawn, maybe in parts (one per font).
+    QVERIFY2(drawn.endsWith(QString::fromUtf8(shown)), qPrintable(drawn));
+}
+
+// Every hostile name in one results page: the browser's document holds no
+// script and no event attribute, and each name as the text of its row.
+void TestHtmlPage::pageShowsHostileNamesAsText() {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray entry = ReadBytes(TestsFolder() + "/entries/ok-start.txt");
+    const QByteArray refused = ReadBytes(TestsFolder() + "/entries/kort.txt");
+    QList<QByteArray> arguments = {"check", "--html", "uitslag.html", "--"};
+    const QList<HostileName> names = HostileNames();
+    for (const HostileName& h : names) {
+        // Each name once read (with pictures) and once refused.
+        QVERIFY(PlaceFile(folder, "ok/" + h.name, entry));
+        QVERIFY(PlaceFile(folder, "weg/" + h.name, refused));
+        arguments << "ok/" + h.name << "weg/" + h.name;
+    }
+    const RawRun r = RunRaw(arguments, dir.path());
+    QCOMPARE(r.exitCode, 1);
+    const QString dom = DumpDom(dir, dir.filePath("uitslag.html"));
+    QVERIFY(dom.contains("</html>"));
+    QStringList elements;
+    QStringList attributes;
+    ReadHtmlTags(dom, elements, attributes);
+    QCOMPARE(elements.count("script"), 0);
+    // Pictures for the first 20 read entries, all of one size.
+    QCOMPARE(elements.count("img"), 2 * std::min<qsizetype>(names.size(), 20));
+    for (const QString& a : attributes)
+        QVERIFY2(!a.startsWith(QLatin1String("on")), qPrintable(a));
+    for (const HostileName& h : names) {
+        const QString shown = DomText(QString::fromUtf8(h.shown));
+        QVERIFY2(dom.contains("<th scope=\"row\">ok/" + shown + "</th>"), h.tag);
+        QVERIFY2(dom.contains("<th scope=\"row\">weg/" + shown + "</th>"), h.tag);
+    }
+}
+
+// The row and the picture of an entry come from one read of its file, so a
+// file replaced meanwhile cannot give a row of one board and a picture of
+// another. strace counts the opens.
+void TestHtmlPage::pageReadsEachEntryOnce() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(),
+             "strace is missing: tools/install-deps.sh --test installs it");
+    // A container may forbid tracing.
+    if (QProcess::execute(QStringLiteral("strace"), {"-o", "/dev/null", "true"}) != 0)
+        QSKIP("strace may not trace here");
+    QTemporaryDir dir;
+    QVERIFY(CopyEntry("entries/ok-start.txt", dir.filePath("vier.txt")));
+    QVERIFY(CopyEntry("pictures/zeven.txt", dir.filePath("zeven.txt")));
+    QVERIFY(CopyEntry("entries/kort.txt", dir.filePath("kort.txt")));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("strace"),
+            {"-f", "-qq", "-e", "trace=open,openat", "-o", dir.filePath("opens.txt"),
+             QStringLiteral(TELMARIS_BINARY), "check", "--html", "uitslag.html", "vier.txt",
+             "zeven.txt", "kort.txt"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString opens = QString::fromUtf8(ReadBytes(dir.filePath("opens.txt")));
+    for (const char* name : {"vier.txt", "zeven.txt", "kort.txt"})
+        QCOMPARE(opens.count(QStringLiteral("\"%1\"").arg(QLatin1String(name))), 1);
+    const QString page = QString::fromUtf8(ReadBytes(dir.filePath("uitslag.html")));
+    QCOMPARE(page.count("<img class=\"eind\""), 2);
 }
 
 QTEST_MAIN(TestHtmlPage)

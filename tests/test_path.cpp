@@ -1,4 +1,5 @@
 #include "app/state.h"
+#include "path/endrun.h"
 #include "path/pathstep.h"
 
 #include <QTest>
@@ -71,6 +72,17 @@ QString RunStateText(const RunState& r) {
     return out.join(QLatin1Char('\n'));
 }
 
+QString BoardText(const TLLArray& a) {
+    QStringList columns;
+    for (const auto& column : a) {
+        QStringList cells;
+        for (int32_t v : column)
+            cells << QString::number(v);
+        columns << cells.join(QLatin1Char(','));
+    }
+    return columns.join(QLatin1Char('/'));
+}
+
 // A start cell for side n: on the board, or on its border ring.
 void RandomStart(std::mt19937& rng, int n, ProgramState& s) {
     const auto pick = [&rng](int lo, int hi) {
@@ -106,6 +118,10 @@ class TestPath : public QObject {
     void nothingToStepBack_data();
     void nothingToStepBack();
     void stepBackAfterPressDuringRun();
+    void endRunAsStepsGo_data();
+    void endRunAsStepsGo();
+    void endRunOfCirclingBoard();
+    void endRunStopsAtItsLimit();
 };
 
 void TestPath::firstStepFromStartPosition() {
@@ -303,36 +319,129 @@ void TestPath::nothingToStepBack() {
     QCOMPARE(RunStateText(RunStateOf(*s)), before);
 }
 
-// A press during the run recolours a cell of the run board. Stepping back then
-// follows the run that this board would have made; when that run would have
-// come from off the board, or would take back a visit never counted, the way
-// back ends there and no array is read outside its bounds.
+// A press during the run recolours a cell of the run board, and the moves
+// before it were made on another board: the way back stops at the last press
+// (its floor), and every step back until then gives exactly the state the run
+// had there going forwards, the edge's step included.
 void TestPath::stepBackAfterPressDuringRun() {
     for (int n = 4; n <= LargeSize; ++n) {
         std::mt19937 rng(77u + unsigned(n));
         for (int b = 0; b < 20; ++b) {
             auto s = PathStart(n, 1, 1, 1);
             RandomStart(rng, n, *s);
+            RunFloor floor;
+            // The states since the last press, the first one right after it.
+            std::vector<RunState> since{RunStateOf(*s)};
             for (int step = 0; step < 200 && s->GameStatus == G23; ++step) {
                 PathStep(*s);
-                if (rng() % 8 == 0) {
+                since.push_back(RunStateOf(*s));
+                if (s->GameStatus == G23 && rng() % 8 == 0) {
                     const int x = 1 + int(rng() % unsigned(n));
                     const int y = 1 + int(rng() % unsigned(n));
                     s->PixellArray[x][y] = 1 - s->PixellArray[x][y];
+                    floor = FloorOf(*s);
+                    since = {RunStateOf(*s)};
                 }
             }
-            int back = 0;
-            while (PathStepBack(*s)) {
-                ++back;
-                QVERIFY(back <= 200);
-                QVERIFY(s->NewX >= 0 && s->NewX <= LargeSize + 1);
-                QVERIFY(s->NewY >= 0 && s->NewY <= LargeSize + 1);
-                QVERIFY(s->PC >= 0);
-                QVERIFY(s->BezoekCountArray[s->NewX][s->NewY] >= 0);
+            for (std::size_t k = since.size() - 1; k > 0; --k) {
+                QVERIFY2(
+                    PathStepBack(*s, floor),
+                    qPrintable(QStringLiteral("N %1 board %2 back to %3").arg(n).arg(b).arg(k)));
+                if (!(RunStateOf(*s) == since[k - 1]))
+                    QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(since[k - 1]));
             }
-            QCOMPARE(CanStepBack(*s), false);
+            QCOMPARE(CanStepBack(*s, floor), false);
+            QCOMPARE(PathStepBack(*s, floor), false);
+            QCOMPARE(RunStateText(RunStateOf(*s)), RunStateText(since.front()));
         }
     }
+}
+
+void TestPath::endRunAsStepsGo_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("digits"); // cell values 0..digits-1
+    QTest::addColumn<int>("piece");  // moves per Advance
+    for (int n : {4, 7, 12, 25})
+        for (int digits : {2, 3, 5})
+            for (int piece : {1, 13, 1000000})
+                QTest::addRow("N %d, values below %d, pieces of %d", n, digits, piece)
+                    << n << digits << piece;
+}
+
+// "Naar einde" ends where single steps end: the same board, counts, car and
+// PC one move before the edge. A run it says repeats does: its state comes
+// back after Period() more moves, and no step of it reaches the edge.
+void TestPath::endRunAsStepsGo() {
+    QFETCH(int, n);
+    QFETCH(int, digits);
+    QFETCH(int, piece);
+    std::mt19937 rng(31u * unsigned(n) + unsigned(digits));
+    int repeats = 0;
+    for (int b = 0; b < 30; ++b) {
+        auto s = PathStart(n, 1, 1, 1);
+        for (int x = 1; x <= n; ++x)
+            for (int y = 1; y <= n; ++y)
+                s->PixellArray[x][y] = int(rng() % unsigned(digits));
+        RandomStart(rng, n, *s);
+        EndRun run(*s);
+        EndRun::Outcome outcome = EndRun::Outcome::Going;
+        for (int k = 0; k < 10000000 && outcome == EndRun::Outcome::Going; ++k)
+            outcome = run.Advance(piece);
+        auto end = PathStart(n, 1, 1, 1);
+        run.WriteTo(*end);
+        if (outcome == EndRun::Outcome::Edge) {
+            // Single steps to the edge, then the last one taken back.
+            while (true) {
+                const RunState before = RunStateOf(*s);
+                if (PathStep(*s) == StepResult::Edge) {
+                    QCOMPARE(RunStateText(RunStateOf(*end)), RunStateText(before));
+                    break;
+                }
+                QVERIFY(s->PC <= run.Moves());
+            }
+            continue;
+        }
+        QCOMPARE(int(outcome), int(EndRun::Outcome::Repeats));
+        ++repeats;
+        QVERIFY(run.Period() > 0);
+        const RunState at = RunStateOf(*end);
+        for (int64_t k = 0; k < run.Period(); ++k)
+            QCOMPARE(int(PathStep(*end)), int(StepResult::Moved));
+        QCOMPARE(BoardText(end->PixellArray), BoardText(at.board));
+        QCOMPARE(std::tie(end->NewX, end->NewY, end->NewO), std::tie(at.x[2], at.y[2], at.o[2]));
+    }
+    // Boards of 0 and 1 always let the car go (Langton's ant leaves every
+    // bounded region).
+    if (digits == 2)
+        QCOMPARE(repeats, 0);
+}
+
+// On a board of 2s the car turns left for ever around four cells: the run is
+// seen to repeat within a few moves.
+void TestPath::endRunOfCirclingBoard() {
+    auto s = PathStart(4, 2, 3, 3);
+    for (auto& column : s->PixellArray)
+        column.fill(2);
+    EndRun run(*s);
+    QCOMPARE(int(run.Advance(1000)), int(EndRun::Outcome::Repeats));
+    QCOMPARE(run.Period(), 8);
+    QVERIFY2(run.Moves() <= 32, qPrintable(QString::number(run.Moves())));
+    QCOMPARE(int(run.Advance(1000)), int(EndRun::Outcome::Repeats));
+}
+
+// PC stays within 32 bits: the run stops at MaxMoves, where it got to.
+void TestPath::endRunStopsAtItsLimit() {
+    auto s = PathStart(25, 12, 12, 3);
+    s->PC = EndRun::MaxMoves - 5;
+    EndRun run(*s);
+    QCOMPARE(int(run.Advance(3)), int(EndRun::Outcome::Going));
+    QCOMPARE(run.Moves(), EndRun::MaxMoves - 2);
+    QCOMPARE(int(run.Advance(1000)), int(EndRun::Outcome::Limit));
+    QCOMPARE(run.Moves(), EndRun::MaxMoves);
+    auto end = PathStart(25, 1, 1, 1);
+    run.WriteTo(*end);
+    QCOMPARE(end->PC, EndRun::MaxMoves);
+    QCOMPARE(end->GameStatus, G23);
 }
 
 QTEST_APPLESS_MAIN(TestPath)

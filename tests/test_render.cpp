@@ -74,6 +74,10 @@ class TestRender : public QObject {
     void pathCellPicture();
     void pathCountsIncludeZero();
     void pathCarLastInYellow();
+    void countBoxLeavesGridAndCar_data();
+    void countBoxLeavesGridAndCar();
+    void carCellCountClearOfCar_data();
+    void carCellCountClearOfCar();
     void pathStatusLines_data();
     void pathStatusLines();
     void statusLinesOnlyOnPathBoard();
@@ -270,7 +274,7 @@ void TestRender::pathBoardSevenLeavesStrips() {
     RecordingCanvas c;
     PaintBoxPaint(*s, c, nullptr);
     QCOMPARE(c.only("Draw").size(), 49);
-    QCOMPARE(c.only("Text").size(), 49);
+    QCOMPARE(c.only("Count").size(), 49);
     int right = 0;
     int bottom = 0;
     for (const QString& op : c.only("Draw")) {
@@ -287,9 +291,9 @@ void TestRender::pathBoardSevenLeavesStrips() {
         const QList<int> n = Numbers(op);
         QVERIFY2(std::max(n[0], n[2]) <= 595 && std::max(n[1], n[3]) <= 595, qPrintable(op));
     }
-    for (const QString& op : c.only("Text")) {
+    for (const QString& op : c.only("Count")) {
         const QList<int> n = Numbers(op);
-        QVERIFY2(n[0] <= 510 && n[1] <= 510, qPrintable(op));
+        QVERIFY2(n[0] + n[2] <= 594 && n[1] + n[3] <= 594, qPrintable(op));
     }
 }
 
@@ -301,10 +305,10 @@ void TestRender::pathBoardElevenHasSilverCells() {
     PaintBoxPaint(*s, c, nullptr);
     QCOMPARE(c.only("Draw"), QStringList());
     QCOMPARE(c.ops.mid(0, 4),
-             QStringList({"Brush F169FD", "Pen C0C0C0", "Rect 0 0 54 54", "Text 0 0 0"}));
+             QStringList({"Brush F169FD", "Pen C0C0C0", "Rect 0 0 54 54", "Count 1 1 51 14 0"}));
     const qsizetype last = 121 * 4 - 4;
-    QCOMPARE(c.ops.mid(last, 4),
-             QStringList({"Brush 7E7FF9", "Pen C0C0C0", "Rect 540 540 594 594", "Text 540 540 3"}));
+    QCOMPARE(c.ops.mid(last, 4), QStringList({"Brush 7E7FF9", "Pen C0C0C0", "Rect 540 540 594 594",
+                                              "Count 541 541 51 14 3"}));
     QCOMPARE(c.ops.size(), last + 4 + 3);
     for (qsizetype i = 0; i < last; i += 4) {
         QCOMPARE(c.ops[i + 1], QStringLiteral("Pen C0C0C0"));
@@ -321,23 +325,28 @@ void TestRender::pathCellPicture_data() {
     // Cell (2, 3) with visit count 7.
     QTest::addRow("N 4, value 0") << 4 << 0
                                   << QStringList{"Brush F169FD", "Draw 150 300 PathRight 150",
-                                                 "Text 150 300 7"};
+                                                 "Count 151 301 147 14 7"};
     QTest::addRow("N 4, value 1") << 4 << 1
                                   << QStringList{"Brush 7E7FF9", "Draw 150 300 PathLeft 150",
-                                                 "Text 150 300 7"};
+                                                 "Count 151 301 147 14 7"};
     QTest::addRow("N 10, value 0")
-        << 10 << 0 << QStringList{"Brush F169FD", "Draw 60 120 PathRight 60", "Text 60 120 7"};
+        << 10 << 0
+        << QStringList{"Brush F169FD", "Draw 60 120 PathRight 60", "Count 61 121 57 14 7"};
     QTest::addRow("N 10, value 1")
-        << 10 << 1 << QStringList{"Brush 7E7FF9", "Draw 60 120 PathLeft 60", "Text 60 120 7"};
+        << 10 << 1
+        << QStringList{"Brush 7E7FF9", "Draw 60 120 PathLeft 60", "Count 61 121 57 14 7"};
     QTest::addRow("N 10, value 2")
-        << 10 << 2 << QStringList{"Brush 28888FF", "Draw 60 120 PathLeft 60", "Text 60 120 7"};
+        << 10 << 2
+        << QStringList{"Brush 28888FF", "Draw 60 120 PathLeft 60", "Count 61 121 57 14 7"};
     QTest::addRow("N 10, value 3")
-        << 10 << 3 << QStringList{"Brush 2FF8888", "Draw 60 120 PathLeft 60", "Text 60 120 7"};
+        << 10 << 3
+        << QStringList{"Brush 2FF8888", "Draw 60 120 PathLeft 60", "Count 61 121 57 14 7"};
     QTest::addRow("N 10, value 4")
-        << 10 << 4 << QStringList{"Brush 808080", "Draw 60 120 PathLeft 60", "Text 60 120 7"};
+        << 10 << 4
+        << QStringList{"Brush 808080", "Draw 60 120 PathLeft 60", "Count 61 121 57 14 7"};
     QTest::addRow("N 7, value 1") << 7 << 1
                                   << QStringList{"Brush 7E7FF9", "Draw 85 170 PathLeft 85",
-                                                 "Text 85 170 7"};
+                                                 "Count 86 171 82 14 7"};
 }
 
 void TestRender::pathCellPicture() {
@@ -367,12 +376,12 @@ void TestRender::pathCountsIncludeZero() {
     QStringList expected;
     for (int x = 1; x <= 4; ++x)
         for (int y = 1; y <= 4; ++y)
-            expected << QStringLiteral("Text %1 %2 %3")
-                            .arg((x - 1) * 150)
-                            .arg((y - 1) * 150)
+            expected << QStringLiteral("Count %1 %2 147 14 %3")
+                            .arg((x - 1) * 150 + 1)
+                            .arg((y - 1) * 150 + 1)
                             .arg((x == 3 && y == 2) ? 12345 : (x + y) % 3);
-    // Among them "Text 0 150 0": a count of 0 is written too.
-    QCOMPARE(c.only("Text"), expected);
+    // Among them "Count 1 151 147 14 0": a count of 0 is written too.
+    QCOMPARE(c.only("Count"), expected);
 }
 
 void TestRender::pathCarLastInYellow() {
@@ -390,6 +399,123 @@ void TestRender::pathCarLastInYellow() {
     const QStringList edge = Paint(*s);
     QCOMPARE(edge.mid(edge.size() - 3),
              QStringList({"Brush FFFF", "Pen 0", "Rect -15 345 -45 360"}));
+}
+
+void TestRender::countBoxLeavesGridAndCar_data() {
+    QTest::addColumn<int>("n");
+    for (int n = 4; n <= LargeSize; ++n)
+        QTest::addRow("N %d", n) << n;
+}
+
+// Every cell's count has a strip of the cell inside its grid lines (the
+// cell's outer pixels) and a pixel short of the right one, at least 10 pixels
+// high, the same on every cell of a board: along the top where no car covers
+// it. A car on the cell, yellow or black, facing any way, leaves the count
+// free: on a board of rectangles the count goes to the bottom, on one of
+// pictures it keeps its corner, narrower, left of the car, with room for two
+// digits of the standard font at least. The bar's box is the rectangle DrawCar
+// draws.
+void TestRender::countBoxLeavesGridAndCar() {
+    QFETCH(int, n);
+    const int C = DisplaySize / n;
+    const CellBox free = CountBox(n, 0, S_Geel, 0);
+    QCOMPARE(free, (CellBox{1, 1, C - 3, free.H}));
+    QVERIFY2(free.H >= 10 && free.H <= CountLineHeight, qPrintable(QString::number(free.H)));
+    for (int width : {7, 14, 21, 35})
+        for (int color : {S_Geel, S_Zwart})
+            for (int o = 1; o <= 4; ++o) {
+                const CellBox count = CountBox(n, o, color, width);
+                const CellBox bar = CarBarBox(C, o, color);
+                const QString where = QStringLiteral("width %11 colour %1 facing %2: count %3,%4 "
+                                                     "%5x%6, bar %7,%8 %9x%10")
+                                          .arg(color)
+                                          .arg(o)
+                                          .arg(count.X)
+                                          .arg(count.Y)
+                                          .arg(count.W)
+                                          .arg(count.H)
+                                          .arg(bar.X)
+                                          .arg(bar.Y)
+                                          .arg(bar.W)
+                                          .arg(bar.H)
+                                          .arg(width);
+                const bool apart = count.X + count.W <= bar.X || bar.X + bar.W <= count.X ||
+                                   count.Y + count.H <= bar.Y || bar.Y + bar.H <= count.Y;
+                QVERIFY2(apart, qPrintable(where));
+                QVERIFY2(count.H == free.H && count.X >= 1 && count.X + count.W <= C - 2,
+                         qPrintable(where));
+                const CellBox top{1, 1, C - 3, free.H};
+                const bool topFree = top.Y + top.H <= bar.Y || bar.Y + bar.H <= top.Y ||
+                                     top.X + top.W <= bar.X || bar.X + bar.W <= top.X;
+                if (topFree) {
+                    QVERIFY2(count == top, qPrintable(where));
+                } else if (n > PictNum) {
+                    QVERIFY2(count == (CellBox{1, C - 1 - free.H, C - 3, free.H}),
+                             qPrintable(where));
+                } else {
+                    // Left of the car while the number fits there; else the wider side.
+                    const int left = bar.X - 2;
+                    const int right = C - 3 - (bar.X + bar.W);
+                    QVERIFY2(count.Y == 1 && count.W >= 16, qPrintable(where));
+                    if (width <= left || left >= right)
+                        QVERIFY2(count.X == 1 && count.X + count.W + 1 == bar.X, qPrintable(where));
+                    else
+                        QVERIFY2(count.X == bar.X + bar.W + 1 && count.W == right,
+                                 qPrintable(where));
+                }
+
+                auto s = PathState(n, color == S_Zwart ? G24 : G23);
+                RecordingCanvas c;
+                DrawCar(*s, c, 1, 1, C, o, color);
+                const QList<int> r = Numbers(c.ops.last());
+                QCOMPARE((CellBox{std::min(r[0], r[2]), std::min(r[1], r[3]), std::abs(r[2] - r[0]),
+                                  std::abs(r[3] - r[1])}),
+                         bar);
+            }
+}
+
+void TestRender::carCellCountClearOfCar_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("o");
+    QTest::addColumn<int>("color");
+    for (int n : {4, 10, 11, 16, 21, 25})
+        for (int o = 1; o <= 4; ++o) {
+            QTest::addRow("N %d, yellow facing %d", n, o) << n << o << S_Geel;
+            QTest::addRow("N %d, black facing %d", n, o) << n << o << S_Zwart;
+        }
+}
+
+// The car's cell writes its count where the car leaves it free, in a full
+// repaint and when a step draws the cell with the car; the car comes last.
+void TestRender::carCellCountClearOfCar() {
+    QFETCH(int, n);
+    QFETCH(int, o);
+    QFETCH(int, color);
+    auto s = PathState(n, G23);
+    s->NewX = 2;
+    s->NewY = 3;
+    s->NewO = o;
+    s->BezoekCountArray[2][3] = 99999;
+    const int C = s->CelNSize;
+    // The recording canvas takes a digit to be 7 pixels wide.
+    const CellBox box = CountBox(n, o, color, 35);
+    const QString count = QStringLiteral("Count %1 %2 %3 %4 99999")
+                              .arg(C + box.X)
+                              .arg(2 * C + box.Y)
+                              .arg(box.W)
+                              .arg(box.H);
+    RecordingCanvas step;
+    DrawPathCellWithCar(*s, step, 2, 3, o, color);
+    QCOMPARE(step.only("Count"), QStringList{count});
+    RecordingCanvas car;
+    DrawCar(*s, car, 2, 3, C, o, color);
+    QCOMPARE(step.ops.mid(step.ops.size() - 3), car.ops);
+    QCOMPARE(step.ops.indexOf(count), step.ops.size() - 4);
+    if (color == S_Geel) {
+        const QStringList full = Paint(*s);
+        QVERIFY(full.contains(count));
+        QCOMPARE(full.mid(full.size() - 3), car.ops);
+    }
 }
 
 void TestRender::pathStatusLines_data() {

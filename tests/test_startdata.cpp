@@ -244,6 +244,10 @@ void TestStartData::writesDirectionAndSteps_data() {
                              << QByteArray("1234 Aantal stappen van de auto");
     QTest::addRow("most steps") << 2 << INT32_MAX << QByteArray("2 Startrichting auto")
                                 << QByteArray("2147483647 Aantal stappen van de auto");
+    // A run that never ends claims no number of steps.
+    QTest::addRow("never ends")
+        << 3 << -1 << QByteArray("3 Startrichting auto")
+        << QByteArray("- Aantal stappen van de auto: de auto komt nooit aan de rand");
 }
 
 void TestStartData::writesDirectionAndSteps() {
@@ -251,7 +255,8 @@ void TestStartData::writesDirectionAndSteps() {
     QFETCH(int, pc);
     QFETCH(QByteArray, directionLine);
     QFETCH(QByteArray, stepsLine);
-    const std::vector<std::string> lines = StartDataLines(6, TLLArray{}, 2, 3, initO, pc);
+    const std::vector<std::string> lines = StartDataLines(
+        6, TLLArray{}, 2, 3, initO, pc < 0 ? std::nullopt : std::optional<int32_t>(pc));
     QCOMPARE(Bytes(lines[8]), directionLine);
     QCOMPARE(Bytes(lines[9]), stepsLine);
 }
@@ -409,9 +414,35 @@ void TestStartData::refuses_data() {
     QTest::addRow("N with a blank before") << Join(WithLine(1, " 4")) << notSide;
     QTest::addRow("N with a blank after") << Join(WithLine(1, "4 ")) << notSide;
     QTest::addRow("N with a tab around") << Join(WithLine(1, "\t4\t")) << notSide;
-    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + Join(BaseLines()) << notSide;
+    // A file saved by an editor as Unicode is refused with that cause named,
+    // so that the sender knows what to change.
+    const QByteArray byteOrderMark = "Regel 1: het bestand begint met een byte-order mark (BOM), "
+                                     "maar hier hoort de afmeting van het bord (een getal) te "
+                                     "staan.";
+    const QByteArray utf16 = "Regel 1: het bestand is in UTF-16 opgeslagen; het moet gewone tekst "
+                             "(ASCII) zijn.";
+    const QByteArray utf32 = "Regel 1: het bestand is in UTF-32 opgeslagen; het moet gewone tekst "
+                             "(ASCII) zijn.";
+    const auto wide = [](const QByteArray& ascii, int width, bool bigEndian) {
+        QByteArray out;
+        for (const char c : ascii) {
+            const QByteArray zeros(width - 1, '\0');
+            out += bigEndian ? zeros + c : c + zeros;
+        }
+        return out;
+    };
+    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + Join(BaseLines()) << byteOrderMark;
     QTest::addRow("byte-order mark, LF only")
-        << "\xEF\xBB\xBF" + Join(BaseLines(), "\n") << notSide;
+        << "\xEF\xBB\xBF" + Join(BaseLines(), "\n") << byteOrderMark;
+    QTest::addRow("UTF-16 LE with BOM") << "\xFF\xFE" + wide(Join(BaseLines()), 2, false) << utf16;
+    QTest::addRow("UTF-16 BE with BOM") << "\xFE\xFF" + wide(Join(BaseLines()), 2, true) << utf16;
+    QTest::addRow("UTF-16 LE without BOM") << wide(Join(BaseLines()), 2, false) << utf16;
+    QTest::addRow("UTF-16 BE without BOM") << wide(Join(BaseLines()), 2, true) << utf16;
+    QTest::addRow("UTF-16 LE, only the size") << wide("4", 2, false) << utf16;
+    QTest::addRow("UTF-32 LE with BOM")
+        << QByteArray("\xFF\xFE\0\0", 4) + wide(Join(BaseLines()), 4, false) << utf32;
+    QTest::addRow("UTF-32 BE without BOM") << wide(Join(BaseLines()), 4, true) << utf32;
+    QTest::addRow("NUL after the size") << QByteArray("4\0\r\n", 4) << notSide;
     QTest::addRow("N 99999999999") << Join(WithLine(1, "99999999999")) << sideRange;
     // 2^32 + 4 would read as 4 if it wrapped.
     QTest::addRow("N 4294967300") << Join(WithLine(1, "4294967300")) << sideRange;

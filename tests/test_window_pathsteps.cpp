@@ -15,7 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -94,6 +98,25 @@ void PressKey(const Window& w, Qt::Key key) {
     QTest::keyClick(target ? target : w.w.get(), key);
 }
 
+// A board of side 25 on which the car is shut in a box of cells of value 2,
+// `inner` cells wide; it starts in the box's top-left cell facing right.
+void WalledBox(const Window& w, int inner) {
+    w->SpinEdit->setValue(25);
+    ProgramState& s = w.s();
+    const int lo = 12 - inner / 2;
+    const int hi = lo + inner + 1;
+    for (int x = 0; x <= LargeSize + 1; ++x)
+        for (int y = 0; y <= LargeSize + 1; ++y) {
+            const bool across = (y == lo || y == hi) && x >= lo && x <= hi;
+            const bool down = (x == lo || x == hi) && y >= lo && y <= hi;
+            s.InitPixellArray[x][y] = across || down ? 2 : 0;
+        }
+    s.InitX = lo + 1;
+    s.InitY = lo + 1;
+    s.InitO = 3;
+    w->B_Opnieuw_PClick();
+}
+
 void RunTimerToEdge(const Window& w) {
     Click(w->B_Start);
     for (int i = 0; i < 1000000 && w.s().GameStatus != G24; ++i)
@@ -111,7 +134,12 @@ class TestWindowPathSteps : public QObject {
     void toTheEndAsTheTimerRuns_data();
     void toTheEndAsTheTimerRuns();
     void stepBackFromTheEdge();
+    void stepBackStopsAtAnEdit_data();
+    void stepBackStopsAtAnEdit();
     void endOfRunThatNeverEnds();
+    void endOfLongRun_data();
+    void endOfLongRun();
+    void endOfLongRunThatRepeats();
     void wholeRunBackToItsStart();
     void buttonsInEachStatus_data();
     void buttonsInEachStatus();
@@ -121,7 +149,8 @@ class TestWindowPathSteps : public QObject {
     void keysIgnoredWhenButtonDisabled();
     void keysIgnoredOverHelpText();
     void keysIgnoredUnderDialog();
-    void sizeBoxKeepsItsKeys();
+    void sizeBoxKeepsKeysWhileTyping_data();
+    void sizeBoxKeepsKeysWhileTyping();
     void otherScreensKeepTheKeys();
     void followingRunIsNoDesignStep();
     void saveAfterStepBack();
@@ -233,20 +262,305 @@ void TestWindowPathSteps::stepBackFromTheEdge() {
     QVERIFY(w->PaintBox->image() == edgePicture);
 }
 
+void TestWindowPathSteps::stepBackStopsAtAnEdit_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("stepsBefore"); // Step presses before the edit
+    QTest::addColumn<int>("stepsAfter");  // recorded forwards after it; -1 up to the edge
+    QTest::addRow("no edit") << QStringLiteral("none") << 0 << -1;
+    QTest::addRow("start cell, on the run, after 10 steps, then none")
+        << QStringLiteral("on run") << 10 << 0;
+    QTest::addRow("start cell, on the run, after 10 steps") << QStringLiteral("on run") << 10 << 6;
+    QTest::addRow("cell on the run, then to the edge") << QStringLiteral("on run") << 10 << -1;
+    QTest::addRow("cell off the run") << QStringLiteral("off run") << 4 << 8;
+    QTest::addRow("the car's own cell") << QStringLiteral("car cell") << 7 << 5;
+    QTest::addRow("at the start of the run") << QStringLiteral("on run") << 0 << 5;
+    QTest::addRow("two presses") << QStringLiteral("twice") << 3 << 6;
+    QTest::addRow("while the timer runs") << QStringLiteral("timer") << 3 << 7;
+    QTest::addRow("pattern before the run") << QStringLiteral("pattern") << 0 << -1;
+    QTest::addRow("pattern after a run") << QStringLiteral("pattern") << 8 << -1;
+    QTest::addRow("car moved before the run") << QStringLiteral("car") << 0 << -1;
+    QTest::addRow("car moved after a run") << QStringLiteral("car") << 5 << -1;
+}
+
+// An edit of the board makes the moves before it irreversible: "Stap terug"
+// goes back exactly along the moves made since (state, status lines, buttons
+// and the board's pixels as they were going forwards) and turns off where
+// the edit was made. A pattern or a moved car restores the start first, so
+// the way back is the new run's.
+void TestWindowPathSteps::stepBackStopsAtAnEdit() {
+    QFETCH(QString, edit);
+    QFETCH(int, stepsBefore);
+    QFETCH(int, stepsAfter);
+    Window w = PathWindow();
+    for (int i = 0; i < stepsBefore; ++i)
+        Click(w->B_Step);
+    const ProgramState& s = w.s();
+    QString atEdit; // the state right after an edit made while the timer runs
+    int ticksAfterEdit = 0;
+    const auto pressFree = [&w, &s] {
+        // A cell the car has not left yet, away from the car.
+        for (int x = 1; x <= s.GameNSize; ++x)
+            for (int y = 1; y <= s.GameNSize; ++y)
+                if (s.BezoekCountArray[x][y] == 0 && (x != s.NewX || y != s.NewY)) {
+                    PressCell(w, x, y, 20, 20);
+                    return;
+                }
+        QFAIL("no free cell");
+    };
+    if (edit == QLatin1String("on run")) {
+        PressCell(w, 2, 3, 20, 20);
+    } else if (edit == QLatin1String("off run")) {
+        pressFree();
+    } else if (edit == QLatin1String("car cell")) {
+        PressCell(w, s.NewX, s.NewY, 20, 20);
+    } else if (edit == QLatin1String("twice")) {
+        PressCell(w, 2, 3, 20, 20);
+        for (int i = 0; i < 3; ++i)
+            Click(w->B_Step);
+        pressFree();
+    } else if (edit == QLatin1String("timer")) {
+        Click(w->B_Start);
+        w->TimerTimer();
+        w->TimerTimer();
+        PressCell(w, 2, 3, 20, 20);
+        QVERIFY(!w->B_StepBack->isEnabled());
+        atEdit = RunText(w).section(QLatin1Char('\n'), 0, 2);
+        for (int i = 0; i < 3; ++i)
+            w->TimerTimer();
+        Click(w->B_Start);
+        QCOMPARE(w->Timer->enabled(), false);
+        ticksAfterEdit = 3;
+    } else if (edit == QLatin1String("pattern")) {
+        Click(w->B_Opnieuw_P);
+        Click(w->S_make_Chess);
+    } else if (edit == QLatin1String("car")) {
+        Click(w->B_Opnieuw_P);
+        Click(w->S_Auto_Yellow_P);
+        PressCell(w, 3, 2, 75, 10); // facing up
+    }
+    QCOMPARE(w.s().GameStatus == G24, false);
+
+    // The run recorded forwards from the edit on.
+    QStringList texts{RunText(w)};
+    QList<QImage> pictures{w->PaintBox->image()};
+    const int limit = stepsAfter < 0 ? 1000 : stepsAfter;
+    for (int i = 0; i < limit && w.s().GameStatus != G24; ++i) {
+        Click(w->B_Step);
+        texts << RunText(w);
+        pictures << w->PaintBox->image();
+    }
+    if (stepsAfter < 0)
+        QCOMPARE(w.s().GameStatus, G24);
+
+    // A run not yet begun at the edit is begun, with the car on its start,
+    // once its first step is taken back.
+    texts[0].replace(QRegularExpression(QStringLiteral("^N (\\d+) status 2[12] ")),
+                     QStringLiteral("N \\1 status 23 "));
+    for (qsizetype k = texts.size() - 1; k > 0; --k) {
+        QVERIFY2(w->B_StepBack->isEnabled(), qPrintable(QStringLiteral("back to %1").arg(k - 1)));
+        PressKey(w, Qt::Key_Left);
+        // The status lines are those a step back shows; the edit showed none.
+        if (k > 1)
+            QCOMPARE(RunText(w), texts[k - 1]);
+        else
+            QCOMPARE(RunText(w).section(QLatin1Char('\n'), 0, 2),
+                     texts[0].section(QLatin1Char('\n'), 0, 2));
+        QVERIFY2(w->PaintBox->image() == pictures[k - 1],
+                 qPrintable(QStringLiteral("picture back at %1").arg(k - 1)));
+    }
+    for (int i = 0; i < ticksAfterEdit; ++i) {
+        QVERIFY(w->B_StepBack->isEnabled());
+        PressKey(w, Qt::Key_Left);
+    }
+    if (!atEdit.isEmpty())
+        QCOMPARE(RunText(w).section(QLatin1Char('\n'), 0, 2), atEdit);
+    QVERIFY(!w->B_StepBack->isEnabled());
+    const QString atFloor = RunText(w);
+    PressKey(w, Qt::Key_Left);
+    QCOMPARE(RunText(w), atFloor);
+}
+
 // Cells of value 2 (a loaded file may hold 0..4) always turn the car left and
-// stay 2, so on a board of them the car circles for ever. "Naar einde" then
-// stops after a hundred million steps and shows where the car got to.
+// stay 2, so on a board of them the car circles for ever. "Naar einde" sees
+// the run repeat and says that it never ends; a save then claims no length,
+// until an edit or the restore makes the run one that may end.
 void TestWindowPathSteps::endOfRunThatNeverEnds() {
+    QTemporaryDir dir;
     Window w = PathWindow();
     for (auto& column : w.s().InitPixellArray)
         column.fill(2);
     w->B_Opnieuw_PClick();
     Click(w->B_End);
     QCOMPARE(w.s().GameStatus, G23);
-    QCOMPARE(w.s().PC, 100000000);
-    QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 100000000 en nu naar links"));
-    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
+    QVERIFY2(w.s().PC > 0 && w.s().PC <= 32, qPrintable(QString::number(w.s().PC)));
+    QCOMPARE(w->L_Tekst->text(),
+             QStringLiteral("De rit eindigt nooit: na %1 stappen is alles als 8 stappen eerder")
+                 .arg(w.s().PC));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -2), QStringLiteral("Start\nenabled 11111"));
     QVERIFY(!w->Timer->enabled());
+    // The help text's repaint keeps the line.
+    const QString said = w->L_Tekst->text();
+    Click(w->B_HelpP);
+    Click(w->B_HelpP);
+    QCOMPARE(w->L_Tekst->text(), said);
+
+    const auto savedLength = [&w, &dir] {
+        w.fake->saveFile = dir.filePath(QStringLiteral("T2012auto4.txt"));
+        QFile::remove(w.fake->saveFile);
+        Click(w->B_Save);
+        QFile f(w.fake->saveFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("not saved");
+        return f.readAll().split('\n').value(7);
+    };
+    QCOMPARE(savedLength(),
+             QByteArray("- Aantal stappen van de auto: de auto komt nooit aan de rand\r"));
+    // The same run, followed either way, still never ends.
+    Click(w->B_StepBack);
+    Click(w->B_Step);
+    Click(w->B_Step);
+    QCOMPARE(savedLength(),
+             QByteArray("- Aantal stappen van de auto: de auto komt nooit aan de rand\r"));
+    // A press changes the board the car runs on.
+    PressCell(w, 4, 4, 20, 20);
+    QCOMPARE(savedLength(),
+             QByteArray::number(w.s().PC) + QByteArray(" Aantal stappen van de auto\r"));
+    Click(w->B_End);
+    Click(w->B_Opnieuw_P);
+    QCOMPARE(savedLength(), QByteArray("0 Aantal stappen van de auto\r"));
+}
+
+void TestWindowPathSteps::endOfLongRun_data() {
+    QTest::addColumn<QString>("how"); // how the player ends it
+    QTest::addRow("Stop") << QStringLiteral("stop");
+    QTest::addRow("S") << QStringLiteral("S");
+    QTest::addRow("Escape") << QStringLiteral("escape");
+    QTest::addRow("board pressed") << QStringLiteral("press");
+    QTest::addRow("Bewaren") << QStringLiteral("save");
+    QTest::addRow("Help") << QStringLiteral("help");
+    QTest::addRow("Opnieuw") << QStringLiteral("restore");
+    QTest::addRow("Afmeting") << QStringLiteral("size");
+    QTest::addRow("Hoofdmenu") << QStringLiteral("menu");
+    QTest::addRow("window closed") << QStringLiteral("close");
+}
+
+// A car shut in a box of 2s five cells wide runs for ever without its state
+// repeating soon. "Naar einde" goes on off the GUI thread: the window stays
+// responsive, the count grows in the status line, Stap, Stap terug and Naar
+// einde wait, and "Stop", S or Escape (or a press, a save, the help text)
+// ends it where it got to, which the board then shows; "Opnieuw", a new size
+// or the main menu drop it.
+void TestWindowPathSteps::endOfLongRun() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    Window w = PathWindow();
+    WalledBox(w, 5);
+    const int32_t before = w.s().PC;
+    Click(w->B_End);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 00101"));
+    QCOMPARE(w.s().PC, before); // the board shows the run as it was
+    const QRegularExpression going(
+        QStringLiteral("^Naar einde: (\\d+) stappen, nog niet aan de rand \\(Stop of Esc houdt "
+                       "op\\)$"));
+    QVERIFY2(going.match(w->L_Tekst->text()).hasMatch(), qPrintable(w->L_Tekst->text()));
+    const int first = going.match(w->L_Tekst->text()).captured(1).toInt();
+    QTRY_VERIFY(going.match(w->L_Tekst->text()).captured(1).toInt() > first);
+    QVERIFY(w->B_Start->text() == QStringLiteral("Stop"));
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End})
+        PressKey(w, key);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    QCOMPARE(w.s().PC, before);
+    // Undo waits, as while the timer runs.
+    const QString design = BoardText(w.s().InitPixellArray, LargeSize);
+    QTest::keyClick(w.w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(BoardText(w.s().InitPixellArray, LargeSize), design);
+
+    const bool kept = how != QLatin1String("restore") && how != QLatin1String("size") &&
+                      how != QLatin1String("menu");
+    if (how == QLatin1String("stop")) {
+        Click(w->B_Start);
+    } else if (how == QLatin1String("S")) {
+        PressKey(w, Qt::Key_S);
+    } else if (how == QLatin1String("escape")) {
+        PressKey(w, Qt::Key_Escape);
+    } else if (how == QLatin1String("press")) {
+        PressCell(w, 1, 1, 5, 5);
+    } else if (how == QLatin1String("save")) {
+        w.fake->saveFile = dir.filePath(QStringLiteral("T2012auto25.txt"));
+        Click(w->B_Save);
+    } else if (how == QLatin1String("help")) {
+        Click(w->B_HelpP);
+        QTRY_COMPARE(w->B_Start->text(), QStringLiteral("Start"));
+        Click(w->B_HelpP);
+    } else if (how == QLatin1String("restore")) {
+        Click(w->B_Opnieuw_P);
+    } else if (how == QLatin1String("size")) {
+        w->SpinEdit->setValue(24);
+    } else if (how == QLatin1String("menu")) {
+        Click(w->B_Hoofdmenu1);
+        Click(w->B_Naar_Pad);
+    } else if (how == QLatin1String("close")) {
+        // The run's thread ends with the window.
+        w.w.reset();
+        return;
+    }
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
+    const ProgramState& s = w.s();
+    if (!kept) {
+        QCOMPARE(s.GameStatus, G21);
+        QCOMPARE(s.PC, 0);
+        QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 10111"));
+        return;
+    }
+    QCOMPARE(s.GameStatus, G23);
+    QVERIFY2(s.PC > 1 << 21, qPrintable(QString::number(s.PC)));
+    // Where it got to is a state of the run: steps back follow it exactly.
+    if (how == QLatin1String("stop") || how == QLatin1String("S") ||
+        how == QLatin1String("escape") || how == QLatin1String("help")) {
+        QCOMPARE(
+            w->L_Tekst->text(),
+            QStringLiteral("Gestopt na %1 stappen: de auto is nog niet aan de rand").arg(s.PC));
+        QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
+    }
+    if (how == QLatin1String("save")) {
+        QFile f(w.fake->saveFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().split('\n').value(28),
+                 QByteArray::number(s.PC) + QByteArray(" Aantal stappen van de auto\r"));
+    }
+    // The board shows where the run got to, as a full repaint draws it.
+    Window drawn = PathWindow();
+    WalledBox(drawn, 5);
+    drawn.s().PixellArray = s.PixellArray;
+    drawn.s().BezoekCountArray = s.BezoekCountArray;
+    drawn.s().PC = s.PC;
+    drawn.s().NewX = s.NewX;
+    drawn.s().NewY = s.NewY;
+    drawn.s().NewO = s.NewO;
+    drawn.s().GameStatus = G23;
+    drawn->PaintBoxPaint();
+    QVERIFY(SameBoardPicture(w, drawn));
+    // Where it got to is a state of the run: it can be stepped back, unless a
+    // press changed the board there.
+    const int32_t at = s.PC;
+    Click(w->B_StepBack);
+    QCOMPARE(w.s().PC, how == QLatin1String("press") ? at : at - 1);
+}
+
+// A run that repeats only after some millions of moves is decided off the
+// GUI thread, and then shown as one that never ends.
+void TestWindowPathSteps::endOfLongRunThatRepeats() {
+    Window w = PathWindow();
+    WalledBox(w, 6);
+    Click(w->B_End);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->B_Start->text(), QStringLiteral("Start"), 30000);
+    QCOMPARE(w.s().GameStatus, G23);
+    QCOMPARE(w.s().PC, 4078167);
+    QCOMPARE(w->L_Tekst->text(), QStringLiteral("De rit eindigt nooit: na 4078167 stappen is alles "
+                                                "als 1981016 stappen eerder"));
+    QCOMPARE(RunText(w).section(QLatin1Char('\n'), -1), QStringLiteral("enabled 11111"));
 }
 
 // The long run at N = 25, taken back from its end step by step to its start.
@@ -453,24 +767,92 @@ void TestWindowPathSteps::keysIgnoredUnderDialog() {
     dialog.close();
 }
 
-// The size box keeps the keys it uses while it has the focus: the arrows,
-// Home and End move in its text, a letter is typing. Up and Down change N.
-// Once the focus leaves it, the keys step the car again.
-void TestWindowPathSteps::sizeBoxKeepsItsKeys() {
-    Window w = PathWindow();
-    Click(w->B_Step);
-    w->SpinEdit->setFocus();
-    const QString before = RunText(w);
-    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End, Qt::Key_Home, Qt::Key_S})
-        PressKey(w, key);
-    QCOMPARE(RunText(w), before);
-    QTest::keyClick(w->SpinEdit, Qt::Key_Up);
-    QCOMPARE(w.s().GameNSize, 5);
-    QCOMPARE(w.s().GameStatus, G21);
+void TestWindowPathSteps::sizeBoxKeepsKeysWhileTyping_data() {
+    QTest::addColumn<QString>("how"); // how the size box got the focus
+    QTest::addColumn<bool>("typing"); // the player is typing in it afterwards
+    QTest::addRow("arrow clicked") << QStringLiteral("arrow") << false;
+    QTest::addRow("arrow clicked twice") << QStringLiteral("arrow twice") << false;
+    QTest::addRow("focus, nothing typed") << QStringLiteral("focus") << false;
+    QTest::addRow("Up key") << QStringLiteral("up key") << false;
+    QTest::addRow("digit typed") << QStringLiteral("type") << true;
+    QTest::addRow("click in its text") << QStringLiteral("text click") << true;
+    QTest::addRow("digit typed, Return") << QStringLiteral("type return") << false;
+    QTest::addRow("digit typed, arrow clicked") << QStringLiteral("type arrow") << false;
+    QTest::addRow("digit typed, board clicked") << QStringLiteral("type board") << false;
+}
 
-    w->B_Step->setFocus();
+// The size box keeps the run keys only while the player types in it: there
+// the arrows, Home and End move in its text and a letter is typing. Its
+// arrows, Up and Down change N and leave the run keys to the run; a click on
+// the board ends the typing and gives the keys back too.
+void TestWindowPathSteps::sizeBoxKeepsKeysWhileTyping() {
+    QFETCH(QString, how);
+    QFETCH(bool, typing);
+    Window w = PathWindow();
+    QSpinBox* box = w->SpinEdit;
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QPoint up = box->style()
+                          ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box)
+                          .center();
+    QLineEdit* text = box->findChild<QLineEdit*>();
+    QVERIFY(text);
+    const auto typeDigit = [&] {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_7);
+    };
+    if (how == QLatin1String("arrow")) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+    } else if (how == QLatin1String("arrow twice")) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+        QTest::qWait(QApplication::doubleClickInterval() + 10);
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+    } else if (how == QLatin1String("focus")) {
+        box->setFocus();
+    } else if (how == QLatin1String("up key")) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+    } else if (how == QLatin1String("type")) {
+        typeDigit();
+    } else if (how == QLatin1String("text click")) {
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+    } else if (how == QLatin1String("type return")) {
+        typeDigit();
+        QTest::keyClick(box, Qt::Key_Return);
+    } else if (how == QLatin1String("type arrow")) {
+        typeDigit();
+        QTest::mouseClick(box, Qt::LeftButton, {}, up);
+    } else if (how == QLatin1String("type board")) {
+        typeDigit();
+        Press(w, 5, 5);
+    }
+    QVERIFY(how == QLatin1String("type board") || box->hasFocus());
+    const int n = w.s().GameNSize;
+    QCOMPARE(n, box->value());
+    const QString before = RunText(w);
+    if (typing) {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End, Qt::Key_Home, Qt::Key_S})
+            PressKey(w, key);
+        QCOMPARE(RunText(w), before);
+        return;
+    }
     PressKey(w, Qt::Key_Right);
     QCOMPARE(w.s().PC, 1);
+    PressKey(w, Qt::Key_Right);
+    PressKey(w, Qt::Key_Left);
+    QCOMPARE(w.s().PC, 1);
+    PressKey(w, Qt::Key_End);
+    QCOMPARE(w.s().GameStatus, G24);
+    PressKey(w, Qt::Key_Home);
+    QCOMPARE(w.s().GameStatus, G21);
+    PressKey(w, Qt::Key_S);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Stop"));
+    PressKey(w, Qt::Key_S);
+    QCOMPARE(w->B_Start->text(), QStringLiteral("Start"));
+    QCOMPARE(w.s().GameNSize, n);
+    QCOMPARE(box->value(), n);
 }
 
 // Off the path screen the keys are not the path's: on the game screen the

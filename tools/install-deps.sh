@@ -3,7 +3,9 @@
 # only those that are missing, so a second run costs nothing.
 #   --package  also what `make package` needs to check the package (lintian)
 #   --test     also what `make test` needs to open the results page in a real
-#              browser (chromium, headless)
+#              browser (chromium, headless), to check that pictures are
+#              well-formed XML (xmllint) and to watch and hold the program's
+#              system calls (strace)
 #   --cluster  also what `make cluster-test` needs to run the README's Slurm
 #              recipe on a private one-node cluster (slurm-wlm, munge, and
 #              procps for pgrep and ps)
@@ -14,7 +16,7 @@ desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev libbenchmark
 # The manual page of `telmaris` is checked by rendering it.
 PACKAGES="$PACKAGES man-db"
 [ "${1:-}" = "--package" ] && PACKAGES="$PACKAGES lintian"
-[ "${1:-}" = "--test" ] && PACKAGES="$PACKAGES chromium"
+[ "${1:-}" = "--test" ] && PACKAGES="$PACKAGES chromium libxml2-utils strace"
 [ "${1:-}" = "--cluster" ] && PACKAGES="$PACKAGES slurm-wlm munge procps"
 missing=""
 for p in $PACKAGES; do

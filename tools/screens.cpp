@@ -305,8 +305,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ProgramState> edgeCopy = std::make_unique<ProgramState>(*edge);
     edgeCopy->GameStatus = G23;
     screens.shoot(QStringLiteral("path_08_edge"), *edgeCopy, [&edge](BoardCanvas& c) {
-        DrawPathCell(*edge, c, edge->OldX, edge->OldY);
-        DrawCar(*edge, c, edge->OldX, edge->OldY, edge->CelNSize, edge->NewO, S_Zwart);
+        DrawPathCellWithCar(*edge, c, edge->OldX, edge->OldY, edge->NewO, S_Zwart);
     });
 
     // Cell values 2 to 4 only come from a start-data file.
@@ -339,8 +338,27 @@ int main(int argc, char** argv) {
     screens.shoot(QStringLiteral("car_lanes_path"), *pathCars, [&pathCars](BoardCanvas& c) {
         for (int x = 1; x <= 4; ++x)
             for (int y = 1; y <= 4; ++y)
-                DrawCar(*pathCars, c, x, y, 150, x, y % 2 ? S_Geel : S_Zwart);
+                DrawPathCellWithCar(*pathCars, c, x, y, x, y % 2 ? S_Geel : S_Zwart);
     });
+
+    // Counts of one to five digits on every board size the picture sizes
+    // change at, with the car over counts facing each way: yellow in row 2,
+    // black in row 3, facing left, up, right and down in columns 2 to 5.
+    for (int n : {4, 10, 11, 16, 21, 25}) {
+        auto counts = PathBoard(n, 0, unsigned(n));
+        const int shown[] = {7, 42, 110, 124, 1000, 99999, 21, 10888, 8, 125};
+        for (int x = 1; x <= n; ++x)
+            for (int y = 1; y <= n; ++y)
+                counts->BezoekCountArray[x][y] = shown[(x * 3 + y) % 10];
+        counts->NewX = 0;
+        screens.shoot(QStringLiteral("path_counts_cars_%1").arg(n, 2, 10, QLatin1Char('0')),
+                      *counts, [&counts](BoardCanvas& c) {
+                          for (int o = 1; o <= 4; ++o) {
+                              DrawPathCellWithCar(*counts, c, o + 1, 2, o, S_Geel);
+                              DrawPathCellWithCar(*counts, c, o + 1, 3, o, S_Zwart);
+                          }
+                      });
+    }
 
     screens.save(QStringLiteral("contact_sheet"), ContactSheet(pictures));
     return screens.failed() ? 1 : 0;
