@@ -399,7 +399,7 @@ void TF_Telm2012::createMainPanel() {
     B_Uitleg_Pad = pushButton(P_Main, QStringLiteral("Uitleg Pad"), 14, 99);
     B_Naar_Spel = pushButton(P_Main, QStringLiteral("Naar Spel"), 14, 354);
     B_Uitleg_Spel = pushButton(P_Main, QStringLiteral("Uitleg Spel"), 14, 395);
-    B_Exit = pushButton(P_Main, QStringLiteral("Exit"), 14, 568);
+    B_Exit = pushButton(P_Main, QStringLiteral("Exit"), 14, 566);
     TabOrder({B_Naar_Spel, B_Welkom, B_Uitleg_Spel, B_Naar_Pad, B_Uitleg_Pad, B_Exit});
 }
 
@@ -449,15 +449,15 @@ void TF_Telm2012::createPathPanel() {
     RadioGroup1Items->button(1)->setChecked(true);
 
     L_S_Size = new QLabel(QStringLiteral("Afmeting:"), P_Path);
-    L_S_Size->setGeometry(14, 485, 80, 16);
+    L_S_Size->setGeometry(14, 485, 80, 15);
     SpinEdit = new QSpinBox(P_Path);
-    SpinEdit->setGeometry(14, 507, 80, 23);
+    SpinEdit->setGeometry(14, 506, 80, 23);
     SpinEdit->setRange(4, 20);
     SpinEdit->setValue(4);
     SpinEdit->setAccessibleName(QStringLiteral("Afmeting"));
     L_S_Size->setBuddy(SpinEdit);
-    B_HelpP = pushButton(P_Path, QStringLiteral("Help"), 14, 536);
-    B_Hoofdmenu1 = pushButton(P_Path, QStringLiteral("Hoofdmenu"), 14, 567);
+    B_HelpP = pushButton(P_Path, QStringLiteral("Help"), 14, 535);
+    B_Hoofdmenu1 = pushButton(P_Path, QStringLiteral("Hoofdmenu"), 14, 566);
     TabOrder({B_Hoofdmenu1, RadioGroup1Items->button(1), B_HelpP, SpinEdit, B_Opnieuw_P, B_Save,
               B_Load, B_Step, B_StepBack, B_Start, B_End});
 }

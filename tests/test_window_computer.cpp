@@ -258,23 +258,30 @@ void TestWindowComputer::putPosition(const TRAutoGame& g, int gc) {
 }
 
 void TestWindowComputer::layoutStaysInPanel_data() {
+    QTest::addColumn<QString>("panel");
     QTest::addColumn<bool>("playing");
-    QTest::addRow("set-up") << false;
-    QTest::addRow("play") << true;
+    QTest::addRow("game set-up") << QStringLiteral("P_Game") << false;
+    QTest::addRow("game play") << QStringLiteral("P_Game") << true;
+    QTest::addRow("path") << QStringLiteral("P_Path") << false;
+    QTest::addRow("main menu") << QStringLiteral("P_Main") << false;
 }
 
 void TestWindowComputer::layoutStaysInPanel() {
+    QFETCH(QString, panel);
     QFETCH(bool, playing);
     if (playing)
         startPlay();
+    QFrame* const p = panel == QLatin1String("P_Game")   ? w().P_Game
+                      : panel == QLatin1String("P_Path") ? w().P_Path
+                                                         : w().P_Main;
     // Every control keeps 6 pixels of room from the panel's frame and from
     // every other control shown with it.
     constexpr int Room = 6;
-    const QRect inside = w().P_Game->contentsRect().adjusted(Room, Room, -Room, -Room);
-    QCOMPARE(w().P_Game->contentsRect(), w().P_Game->rect().adjusted(1, 1, -1, -1));
+    const QRect inside = p->contentsRect().adjusted(Room, Room, -Room, -Room);
+    QCOMPARE(p->contentsRect(), p->rect().adjusted(1, 1, -1, -1));
     QList<QWidget*> shown;
-    for (QWidget* c : w().P_Game->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (c->isVisible())
+    for (QWidget* c : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisibleTo(p))
             shown << c;
     for (QWidget* c : shown) {
         QVERIFY2(inside.contains(c->geometry()), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
@@ -284,7 +291,9 @@ void TestWindowComputer::layoutStaysInPanel() {
                                                                 .arg(c->width())
                                                                 .arg(c->height())));
         for (QWidget* d : shown) {
-            if (c == d)
+            // The path panel's pattern buttons form one block of pictures.
+            if (c == d ||
+                (p == w().P_Path && qobject_cast<QToolButton*>(c) && qobject_cast<QToolButton*>(d)))
                 continue;
             const QRect a = c->geometry();
             const QRect b = d->geometry();

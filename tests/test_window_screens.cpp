@@ -841,11 +841,11 @@ void TestWindowScreens::panelsFillTheButtonColumn_data() {
     // The column starts at x 600; each panel fills its inside from (1, 1), and
     // the controls lie at their places within the panel.
     QTest::addRow("B_Welkom") << QStringLiteral("B_Welkom") << QPoint(615, 9);
-    QTest::addRow("B_Exit") << QStringLiteral("B_Exit") << QPoint(615, 569);
+    QTest::addRow("B_Exit") << QStringLiteral("B_Exit") << QPoint(615, 567);
     QTest::addRow("S_make_Chess") << QStringLiteral("S_make_Chess") << QPoint(655, 49);
-    QTest::addRow("SpinEdit") << QStringLiteral("SpinEdit") << QPoint(615, 508);
-    // The game panel keeps 6 pixels between each control and its frame or
-    // neighbours, so its places differ.
+    QTest::addRow("SpinEdit") << QStringLiteral("SpinEdit") << QPoint(615, 507);
+    // Every panel keeps 6 pixels between each control and its frame or
+    // neighbours (test_window_computer checks that), so some places differ.
     QTest::addRow("S_Forward") << QStringLiteral("S_Forward") << QPoint(656, 220);
     QTest::addRow("B_Hoofdmenu") << QStringLiteral("B_Hoofdmenu") << QPoint(615, 567);
 }
