@@ -6,12 +6,10 @@
 // folders ("x</desc>" is the folder "x<" and the file "desc>"), so that a
 // slash in the markup is possible. The scripts only mark the document: one
 // that blocked (alert) would hang a browser that ran it.
+#include "bytefiles.h"
+
 #include <QByteArray>
 #include <QList>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 struct HostileName {
     const char* tag;
@@ -53,19 +51,4 @@ inline QList<HostileName> HostileNames() {
         {"surrogate", "s \xED\xA0\x80.txt", "s \\xED\\xA0\\x80.txt"},
         {"backslash", "a\\xFF\\.txt", "a\\\\xFF\\\\.txt"},
     };
-}
-
-// Writes `bytes` to `folder`/`name`, making the folders the name holds.
-inline bool PlaceFile(const QByteArray& folder, const QByteArray& name, const QByteArray& bytes) {
-    for (qsizetype slash = name.indexOf('/'); slash >= 0; slash = name.indexOf('/', slash + 1)) {
-        const QByteArray part = folder + "/" + name.left(slash);
-        if (mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    const QByteArray path = folder + "/" + name;
-    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-    return close(fd) == 0 && ok;
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bytefiles.h"
 #include "rawcommand.h"
 
 #include <algorithm>
@@ -40,43 +41,8 @@ QString Entry(const char* name) {
     return TestsFolder() + QStringLiteral("/entries/") + QLatin1String(name);
 }
 
-QByteArray ReadBytes(const QByteArray& path) {
-    QByteArray bytes;
-    const int fd = open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "(missing)";
-    char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, n);
-    close(fd);
-    return bytes;
-}
-
-// Writes a file under a name given as bytes (a QString would turn bytes that
-// are no UTF-8 into U+FFFD).
-bool WriteBytes(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-    return close(fd) == 0 && ok;
-}
-
 QByteArray EntryBytes(const char* name) {
     return ReadBytes(QFile::encodeName(Entry(name)));
-}
-
-// Every name in a folder, as bytes, hidden ones included.
-QList<QByteArray> NamesIn(const QByteArray& folder) {
-    QList<QByteArray> names;
-    if (DIR* dir = opendir(folder.constData())) {
-        while (const dirent* e = readdir(dir))
-            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-                names.append(QByteArray(e->d_name));
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace

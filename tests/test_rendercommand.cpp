@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include "hostilenames.h"
+#include "bytefiles.h"
 #include "rawcommand.h"
 
 #include <algorithm>
@@ -52,34 +53,8 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
-// The bytes of a file named by bytes.
-QByteArray ReadBytes(const QByteArray& path) {
-    QByteArray bytes;
-    const int fd = open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "(missing)";
-    char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, n);
-    close(fd);
-    return bytes;
-}
-
 QByteArray Fixture(const char* name) {
     return ReadBytes(QFile::encodeName(TestsFolder()) + "/" + name);
-}
-
-// Every name in a folder, as bytes, hidden ones included.
-QList<QByteArray> NamesIn(const QByteArray& folder) {
-    QList<QByteArray> names;
-    if (DIR* dir = opendir(folder.constData())) {
-        while (const dirent* e = readdir(dir))
-            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-                names.append(QByteArray(e->d_name));
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // What an SVG file holds as text: its title, its description and the text
