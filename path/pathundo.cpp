@@ -249,6 +249,7 @@ void TF_Telm2012::closeEvent(QCloseEvent* event) {
             event->ignore();
         break;
     case SaveChoice::Discard:
+        endRecovery();
         event->accept();
         break;
     case SaveChoice::Cancel:
