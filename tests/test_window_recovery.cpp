@@ -619,6 +619,11 @@ void TestWindowRecovery::openFromCommandLine_data() {
         << QByteArray("a\xff.txt") << QByteArray("entry") << false << QString();
     QTest::addRow("a FIFO") << QByteArray("pijp.txt") << QByteArray("fifo") << false
                             << QStringLiteral("pijp (FIFO)");
+    QTest::addRow("a FIFO chosen in Ophalen")
+        << QByteArray("pijp.txt") << QByteArray("fifo ophalen") << false
+        << QStringLiteral("pijp (FIFO)");
+    QTest::addRow("an entry chosen in Ophalen")
+        << QByteArray("T2012auto7.txt") << QByteArray("entry ophalen") << false << QString();
     QTest::addRow("a folder") << QByteArray("map") << QByteArray("folder") << false
                               << QStringLiteral("een map");
     QTest::addRow("missing") << QByteArray("weg.txt") << QByteArray("missing") << false
@@ -628,7 +633,7 @@ void TestWindowRecovery::openFromCommandLine_data() {
 }
 
 // A start-data file named on the command line opens as "Ophalen" opens it,
-// without ever blocking; as a new design it stays unsaved.
+// and neither ever blocks; as a new design it stays unsaved.
 void TestWindowRecovery::openFromCommandLine() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, kind);
@@ -638,6 +643,9 @@ void TestWindowRecovery::openFromCommandLine() {
     QVERIFY(dir.isValid());
     const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
     const StartData design = SomeDesign(7, 6);
+    const bool viaDialog = kind.endsWith(" ophalen");
+    if (viaDialog)
+        kind.chop(8);
     if (kind == "entry" || kind == "garbage") {
         const QByteArray bytes = kind == "entry" ? FileText(design, 33) : QByteArray("x\r\n");
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -651,7 +659,12 @@ void TestWindowRecovery::openFromCommandLine() {
     }
     Window w = StartedWindow(dir.filePath(QStringLiteral("herstel")), false);
     Click(w->B_Naar_Pad);
-    QCOMPARE(w->openStartDataFile(path, asNew), error.isEmpty());
+    if (viaDialog) {
+        w.fake->openFile = QFile::decodeName(path);
+        Click(w->B_Load);
+    } else {
+        QCOMPARE(w->openStartDataFile(path, asNew), error.isEmpty());
+    }
     if (!error.isEmpty()) {
         QCOMPARE(w.fake->errors.size(), 1);
         QVERIFY2(w.fake->errors[0].contains(error), qPrintable(w.fake->errors[0]));
