@@ -51,9 +51,10 @@ class NameOnlyIconProvider : public QFileIconProvider {
     }
 
     QString type(const QFileInfo& info) const override {
-        // Qt's own answer reads nothing for folders, links and the rest.
-        if (!info.isFile() || info.isRoot())
-            return QFileIconProvider::type(info);
+        // In Dutch: Qt's own word for a folder has no translation.
+        if (info.isDir())
+            return QStringLiteral("Map");
+        // By the name; devices, FIFOs and sockets by their kind, never opened.
         const QMimeType mime = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }

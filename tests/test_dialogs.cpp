@@ -423,6 +423,7 @@ void TestDialogs::noFileOpenedToShowFolder() {
     QVERIFY(WriteAll(dir.filePath(QStringLiteral("inzending")), "%PDF-1.4\n%zonder extensie\n"));
     QVERIFY(WriteAll(dir.filePath(QStringLiteral("ontwerp")), "#!/bin/sh\necho hallo\n"));
     QVERIFY(Touch(dir.filePath(QStringLiteral("T2012auto4.txt"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("oud")));
     QTemporaryDir settingsDir;
     QVERIFY(settingsDir.isValid());
     QtDialogs dialogs = DialogsWithSettingsIn(settingsDir);
@@ -438,7 +439,7 @@ void TestDialogs::noFileOpenedToShowFolder() {
         d->selectNameFilter(QStringLiteral("elk bestand (*)"));
         auto* model = d->findChild<QFileSystemModel*>();
         const QModelIndex root = model->index(dir.path());
-        if (!QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 3000))
+        if (!QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 3000))
             qWarning("the folder was not read");
         // The detail view's type column.
         for (int r = 0; r < model->rowCount(root); ++r)
@@ -452,7 +453,8 @@ void TestDialogs::noFileOpenedToShowFolder() {
         d->reject();
     });
     QCOMPARE(dialogs.chooseOpenFile(WindowFilter), QString());
-    QCOMPARE(types.size(), 3);
+    QCOMPARE(types.size(), 4);
+    QVERIFY2(types.contains(QStringLiteral("Map")), qPrintable(types.join(QLatin1Char('|'))));
     QCOMPARE(watch.filesOpened(), QStringList());
 }
 

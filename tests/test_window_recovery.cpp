@@ -170,6 +170,7 @@ class TestWindowRecovery : public QObject {
     void lockOfAnotherProcessNumber();
     void unwritableFolder_data();
     void unwritableFolder();
+    void writeFailsLater();
     void windowWritesAfterChange();
     void runIsNoPartOfDesign();
     void closing_data();
@@ -378,6 +379,22 @@ void TestWindowRecovery::unwritableFolder() {
     recovery.remove();
     QFile::setPermissions(dir.filePath(QStringLiteral("read-only")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A write that fails after others succeeded says so and keeps nothing
+// half-written.
+void TestWindowRecovery::writeFailsLater() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DesignRecovery recovery(dir.path());
+    QVERIFY(recovery.write(SomeDesign(5, 1)));
+    QVERIFY(QFile::remove(recovery.filePath()));
+    QVERIFY(QDir().mkpath(recovery.filePath()));
+    QVERIFY(!recovery.write(SomeDesign(6, 2)));
+    QVERIFY2(recovery.errorString().contains(QStringLiteral("kan niet worden geschreven")),
+             qPrintable(recovery.errorString()));
+    QVERIFY(QFileInfo(recovery.filePath()).isDir());
+    QCOMPARE(DesignFiles(dir.path()), QStringList());
 }
 
 // A moment after each design step the window's recovery file holds the
