@@ -49,8 +49,19 @@ int ShowHelpOrVersion(int argc, char* argv[], const QStringList& asked) {
     app.setApplicationVersion(TelmarisApplication::Version());
     TelmarisApplication::InstallDutchTranslation(app);
     CommandLine commandLine;
-    // Shows the text and ends the program.
-    commandLine.parser.process(QStringList{QStringLiteral("telmaris-prijsvraag")} + asked);
+    commandLine.parser.parse(QStringList{QStringLiteral("telmaris-prijsvraag")} + asked);
+    // Written here rather than by the parser, which ends the process from
+    // inside: this way everything is cleaned up and the write is checked.
+    const bool version = commandLine.parser.isSet(QStringLiteral("version"));
+    const QByteArray text = version ? QByteArrayLiteral("telmaris-prijsvraag ") +
+                                          app.applicationVersion().toUtf8() + '\n'
+                                    : commandLine.parser.helpText().toUtf8();
+    if (std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) !=
+            std::size_t(text.size()) ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "telmaris-prijsvraag: de tekst kan niet worden geschreven.\n");
+        return 1;
+    }
     return 0;
 }
 

@@ -62,7 +62,8 @@ QString NameOf(const QString& entry) {
 
 QString OwnName() {
     // The process and its start tell two copies apart, also one that was
-    // given the number of a copy that is gone; the count two in one process.
+    // given the number of a copy that is gone; the count tells apart two
+    // made by one process.
     static int made = 0;
     return Prefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
            QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
