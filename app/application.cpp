@@ -9,7 +9,7 @@
 
 TelmarisApplication::TelmarisApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Telmaris Prijsvraag"));
-    setApplicationVersion(QStringLiteral("1.3"));
+    setApplicationVersion(Version());
     setDesktopFileName(QStringLiteral("example.telmaris.Prijsvraag"));
     reportError = [this](const QString& message) {
         QMessageBox::warning(activeWindow(), QStringLiteral("Telmaris Prijsvraag"), message);

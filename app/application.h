@@ -20,4 +20,5 @@ class TelmarisApplication : public QApplication {
     // Loads Qt's own Dutch texts, so the standard dialogs read "Annuleren",
     // "Opslaan" and so on. Returns whether the translation was found.
     static bool InstallDutchTranslation(QCoreApplication& app);
+    static QString Version() { return QStringLiteral("1.3"); }
 };

@@ -27,11 +27,19 @@ class Dialogs {
     virtual void showError(const QString& text) = 0;
     // A message box with "Bewaren", "Niet bewaren" and "Annuleren".
     virtual SaveChoice askSaveChanges(const QString& text) = 0;
+    // A question with two buttons, `yes` the default (Return takes it); false
+    // only when `no` was pressed. By default answered as askOkCancel.
+    virtual bool askChoice(const QString& text, const QString& yes, const QString& no) {
+        (void)yes;
+        (void)no;
+        return askOkCancel(text);
+    }
 };
 
 // The real dialogs: the platform's own file dialogs where the desktop offers
 // them (Qt's own otherwise) and message boxes, in Dutch. Both file dialogs open
 // in the folder of the last start-data file saved or loaded, kept between runs.
+// They never open a file to show a folder, and refuse the kernel's folders.
 class QtDialogs : public Dialogs {
   public:
     // The folder is kept in this program's user settings, or in `settings`.
@@ -44,23 +52,33 @@ class QtDialogs : public Dialogs {
     void rememberFolderOf(const QString& file) override;
     void showError(const QString& text) override;
     SaveChoice askSaveChanges(const QString& text) override;
+    bool askChoice(const QString& text, const QString& yes, const QString& no) override;
 
     // Turns the filter of the start-data dialogs ("name|pattern|name|pattern")
     // into Qt's form ("name (pattern);;name (pattern)").
     static QString qtFilter(const QString& pipeFilter);
 
     // Where the file dialogs open: the folder of the last start-data file
-    // saved or loaded; the home folder when that folder has gone or is no
-    // normal writable folder (a dialog in /proc can hang on reading it);
-    // empty when nothing was remembered, so the dialog picks its own.
+    // saved or loaded; the home folder when nothing was remembered or that
+    // folder has gone or is no normal writable folder (never the folder the
+    // program was started from); the temporary folder when home is no such
+    // folder either.
     QString startFolder();
 
     // A folder that exists, may be written and lies on a file system that
     // holds files, not on one of the kernel's views such as /proc or /sys.
     static bool isNormalWritableFolder(const QString& folder);
 
+    // The kernel's folder that `path` names or lies in, its links followed
+    // ("/proc", "/sys", "/dev", or the mount point of another of the kernel's
+    // file systems); empty for every other path, existing or not.
+    static QString kernelFolderOf(const QString& path);
+
   private:
     void prepare(QFileDialog& dialog, const QString& filter);
+    // Runs the dialog until it is cancelled or a file outside the kernel's
+    // folders is chosen; the chosen path, or empty.
+    static QString run(QFileDialog& dialog);
     // The file chosen in a finished dialog (empty when cancelled).
     static QString chosenFile(QFileDialog& dialog, int result);
     QSettings& settings();

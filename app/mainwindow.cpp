@@ -4,6 +4,7 @@
 #include "app/orientation.h"
 #include "app/texts.h"
 #include "game/searchworker.h"
+#include "path/recovery.h"
 #include "render/boardpainter.h"
 #include "render/paintbox.h"
 
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>

@@ -31,6 +31,8 @@ class QTimer;
 class QToolButton;
 class EndRun;
 class EndRunWorker;
+struct StartData;
+class DesignRecovery;
 class GameSearchWorker;
 class PaintBoxWidget;
 struct SearchAnswer;
@@ -189,6 +191,11 @@ class TF_Telm2012 : public QWidget {
     void B_LoadClick();
     void PathMouseDown(int32_t I, int32_t J, int32_t PX, int32_t PY);
     QString startDataFilter() const;
+    // Opens a start-data file as "Ophalen" does, on the path screen; `path`
+    // is the file's name in the system's own bytes. `asNew` leaves the design
+    // unsaved, as a new one made after the file (the file is not remembered).
+    // False, after a message, when the file holds no valid start data.
+    bool openStartDataFile(const QByteArray& path, bool asNew);
     // Following a run both ways (path/runhandlers.cpp).
     void B_StepBackClick();
     void B_EndClick();
@@ -197,6 +204,16 @@ class TF_Telm2012 : public QWidget {
     // while the design may be edited or the run is over.
     void undoDesign();
     void redoDesign();
+
+    // The recovery file of the path design (path/recoveryhandlers.cpp): from
+    // now on an unsaved design is written to `folder` a moment after each
+    // change, and removed once saved or given up on closing. `offerLeft`
+    // first offers the designs that copies of the program left behind there,
+    // newest first. Off until called, so that tests never touch the user's
+    // folders.
+    void startRecovery(const QString& folder, bool offerLeft);
+    // The pause between a design change and its recovery file.
+    static constexpr int RecoveryDelay = 700; // ms
 
     // Two-player game (game/gamehandlers.cpp).
     void S_RedClick();
@@ -234,6 +251,16 @@ class TF_Telm2012 : public QWidget {
 
   private:
     void createDesignHistory();
+    // Puts a design read from a file into the state and shows it, as the
+    // restore does; the caller records the step.
+    void showStartData(const StartData& start);
+    void scheduleRecovery();
+    // Writes the unsaved design, or removes the file of a saved one; false
+    // when the write failed (warned about once).
+    bool writeRecovery();
+    void offerLeftDesigns();
+    // Closing without saving: the design was given up on purpose.
+    void endRecovery();
     bool designKeysActive() const;
     // Shows the design that undo or redo put into the state, as the restore does.
     void showDesign(int32_t previousN);
@@ -324,6 +351,11 @@ class TF_Telm2012 : public QWidget {
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<PathDesignHistory> m_designHistory;
+    // After the history, so that they go first: the timer's connections to
+    // the history's signals end before the history does.
+    std::unique_ptr<DesignRecovery> m_recovery;
+    std::unique_ptr<QTimer> m_recoveryTimer;
+    bool m_recoveryWarned = false;
     std::unique_ptr<Pictures> m_pictures;
     // The welcome panel's logo and text, once the panel is made.
     QToolButton* m_welcomeLogo = nullptr;

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 
 #include "app/orientation.h"
+#include "cli/checkfiles.h"
 #include "path/pathstep.h"
 #include "path/startdata.h"
 #include "render/boardpainter.h"
@@ -20,6 +21,9 @@
 
 #include <chrono>
 #include <optional>
+#include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -379,41 +383,58 @@ void TF_Telm2012::B_SaveClick() {
 }
 
 void TF_Telm2012::B_LoadClick() {
-    PathDesignHistory::Step step(*m_designHistory);
     const QString path = m_dialogs->chooseOpenFile(startDataFilter());
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs->showError(QStringLiteral("Het bestand ") + path +
-                             QStringLiteral(" kan niet worden gelezen: ") + file.errorString());
-        return;
+    if (!path.isEmpty())
+        openStartDataFile(QFile::encodeName(path), false);
+}
+
+bool TF_Telm2012::openStartDataFile(const QByteArray& path, bool asNew) {
+    const QString name = QFile::decodeName(path);
+    // Read without blocking: a FIFO or a device chosen in the dialog, or
+    // named on the command line, must not freeze the window.
+    std::string bytes;
+    const std::string reason =
+        ReadEntryFile(path.toStdString(), std::size_t(MaxStartDataBytes) + 1, bytes);
+    if (!reason.empty()) {
+        QString why = FromStd(reason);
+        why[0] = why[0].toUpper();
+        m_dialogs->showError(QStringLiteral("Het bestand ") + name +
+                             QStringLiteral(" kan niet worden gelezen.\n") + why);
+        return false;
     }
-    // One byte past the limit is enough for the reader to refuse a large file.
-    const QByteArray bytes = file.read(qint64(MaxStartDataBytes) + 1);
-    const StartDataReadResult r =
-        ReadStartData(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const StartDataReadResult r = ReadStartData(bytes);
     if (!r.ok) {
-        m_dialogs->showError(QStringLiteral("Het bestand ") + path +
+        m_dialogs->showError(QStringLiteral("Het bestand ") + name +
                              QStringLiteral(" bevat geen geldige startgegevens.\n") +
                              FromStd(r.message));
-        return;
+        return false;
     }
+    PathDesignHistory::Step step(*m_designHistory);
+    const std::string_view shown =
+        std::string_view(bytes).substr(std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    Memo_C4_Save->setPlainText(QString::fromLatin1(shown.data(), qsizetype(shown.size())));
+    showStartData(r.data);
+    step.commit(QStringLiteral("Ophalen van ") + QFileInfo(name).fileName());
+    if (asNew) {
+        m_designHistory->restartUnsaved();
+        return true;
+    }
+    m_designHistory->markSaved();
+    m_dialogs->rememberFolderOf(name);
+    return true;
+}
+
+void TF_Telm2012::showStartData(const StartData& start) {
     ProgramState& s = *m_state;
-    const QByteArray shown = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    Memo_C4_Save->setPlainText(QString::fromLatin1(shown));
-    s.GameNSize = r.data.N;
-    SpinEdit->setValue(r.data.N); // runs the size change when N differs
-    s.InitPixellArray = r.data.Board;
-    s.PixellArray = r.data.Board;
-    s.InitX = r.data.InitX;
-    s.InitY = r.data.InitY;
-    s.InitO = r.data.InitO;
+    s.GameNSize = start.N;
+    SpinEdit->setValue(start.N); // runs the size change when N differs
+    s.InitPixellArray = start.Board;
+    s.PixellArray = start.Board;
+    s.InitX = start.InitX;
+    s.InitY = start.InitY;
+    s.InitO = start.InitO;
     s.CelNSize = DisplaySize / s.GameNSize;
     Timer->setEnabled(false);
     s.PC = 0;
     B_Opnieuw_PClick();
-    step.commit(QStringLiteral("Ophalen van ") + QFileInfo(path).fileName());
-    m_designHistory->markSaved();
-    m_dialogs->rememberFolderOf(path);
 }

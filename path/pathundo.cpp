@@ -239,7 +239,7 @@ void TF_Telm2012::closeEvent(QCloseEvent* event) {
         return;
     }
     switch (m_dialogs->askSaveChanges(
-        QStringLiteral("De startgegevens zijn niet bewaard. Wil je ze eerst bewaren?"))) {
+        QStringLiteral("De startgegevens zijn niet bewaard. Wilt u ze eerst bewaren?"))) {
     case SaveChoice::Save:
         B_SaveClick();
         // A cancelled or failed save keeps the program open.
@@ -249,6 +249,7 @@ void TF_Telm2012::closeEvent(QCloseEvent* event) {
             event->ignore();
         break;
     case SaveChoice::Discard:
+        endRecovery();
         event->accept();
         break;
     case SaveChoice::Cancel:

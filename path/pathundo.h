@@ -98,6 +98,13 @@ class PathDesignHistory {
     void redo();
     bool isSaved() const { return m_stack.isClean(); }
     void markSaved() { m_stack.setClean(); }
+    // The history starts afresh from a design that was never saved (one
+    // brought back after a crash, or made from another file): nothing to
+    // undo, and it stays unsaved until it is saved.
+    void restartUnsaved() {
+        m_stack.clear();
+        m_stack.resetClean();
+    }
     const QUndoStack& stack() const { return m_stack; }
 
   private:

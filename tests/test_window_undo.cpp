@@ -21,7 +21,7 @@
 namespace {
 
 const QString CloseQuestion =
-    QStringLiteral("De startgegevens zijn niet bewaard. Wil je ze eerst bewaren?");
+    QStringLiteral("De startgegevens zijn niet bewaard. Wilt u ze eerst bewaren?");
 
 void Undo(const Window& w) {
     QTest::keyClick(w.w.get(), Qt::Key_Z, Qt::ControlModifier);
