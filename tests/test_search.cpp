@@ -365,24 +365,17 @@ void TestSearch::jobsCoverEveryBorderStart() {
 
 void TestSearch::everyWalkGivesTheSameRuns_data() {
     QTest::addColumn<int>("n");
-    QTest::addColumn<ExactWalk>("walk");
-    QTest::addColumn<int>("lanes");
-    QTest::addRow("N=4, bits") << 4 << ExactWalk::Bits << 0;
-    QTest::addRow("N=5, bits") << 5 << ExactWalk::Bits << 0;
-    QTest::addRow("N=6, bits") << 6 << ExactWalk::Bits << 0;
-    QTest::addRow("N=5, 1 car") << 5 << ExactWalk::Lanes << 1;
-    QTest::addRow("N=5, 3 cars") << 5 << ExactWalk::Lanes << 3;
-    QTest::addRow("N=6, 4 cars") << 6 << ExactWalk::Lanes << 4;
-    QTest::addRow("N=6, 8 cars") << 6 << ExactWalk::Lanes << 8;
+    QTest::addRow("N=4") << 4;
+    QTest::addRow("N=5") << 5;
+    QTest::addRow("N=6") << 6;
 }
 
-// Every walk goes through the same jobs and finds, job by job, the same
-// longest run, the same number of runs and the same first witness as the
-// byte-board walk: a journal written by one walk holds for the others.
+// The walk in registers goes through the same jobs and finds, job by job, the
+// same longest run, the same number of runs and the same first witness as the
+// byte-board walk (the one sides above 8 use): a journal written by one walk
+// holds for the other.
 void TestSearch::everyWalkGivesTheSameRuns() {
     QFETCH(int, n);
-    QFETCH(ExactWalk, walk);
-    QFETCH(int, lanes);
     struct JobLine {
         int32_t length;
         uint64_t runs;
@@ -393,7 +386,6 @@ void TestSearch::everyWalkGivesTheSameRuns() {
         ExactSearchOptions options;
         options.N = n;
         options.Walk = w;
-        options.Lanes = lanes;
         options.Threads = 2;
         options.JobFinished = [&](uint64_t job, const PathWitness& best, uint64_t runs) {
             jobs[job] = JobLine{best.Length, runs, BoardText(best.Board, n)};
@@ -404,7 +396,7 @@ void TestSearch::everyWalkGivesTheSameRuns() {
     std::map<uint64_t, JobLine> byteJobs;
     std::map<uint64_t, JobLine> walkJobs;
     const ExactSearchResult bytes = searchWith(ExactWalk::Bytes, byteJobs);
-    const ExactSearchResult other = searchWith(walk, walkJobs);
+    const ExactSearchResult other = searchWith(ExactWalk::Bits, walkJobs);
     QVERIFY(bytes.Complete);
     QVERIFY(other.Complete);
     QCOMPARE(byteJobs.size(), ExactSearchJobCount(n));
