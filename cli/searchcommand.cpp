@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/outputfile.h"
 
+#include "path/exactestimate.h"
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/heuristicsearch.h"
@@ -27,6 +28,7 @@ const char* const Help =
     "Gebruik: telmaris search --size N [--exact] [--seconds S] [--threads T]\n"
     "                         [--seed X] [--out BESTAND] [--shard K/M]\n"
     "                         [--parts-dir MAP]\n"
+    "       telmaris search --size N --exact --estimate [--seconds S] [--seed X]\n"
     "\n"
     "Zoekt voor Kronkelrit naar de langste rit op een bord van N x N: over alle\n"
     "startborden, startposities op het bord en startrichtingen, het grootste\n"
@@ -41,6 +43,11 @@ const char* const Help =
     "Met --exact bewijst het programma het maximum (haalbaar tot N = 7, N = 8 in\n"
     "delen op een cluster) en eindigt met de regel 'maximum L BESTAND'.\n"
     "\n"
+    "Met --exact --estimate schat het programma in S seconden (standaard 10) wat\n"
+    "het exacte zoeken zou kosten, zonder het te doen: het aantal ritten, de\n"
+    "processortijd op deze machine, elk met een 95%-interval, en in hoeveel delen\n"
+    "(--shard K/M) van ongeveer een half uur processortijd het op een cluster past.\n"
+    "\n"
     "Een bestand mag de auto ook op de rand net buiten het bord zetten; van daar\n"
     "kan de rit precies een stap langer zijn dan dit maximum, niet langer.\n"
     "\n"
@@ -53,6 +60,7 @@ const char* const Help =
     "  --seed X        begingetal voor het toeval, om een zoektocht te herhalen\n"
     "  --out BESTAND   bestand voor de beste rit (standaard T2012autoN.txt, bij\n"
     "                  --shard T2012autoN-deelK-van-M.txt)\n"
+    "  --estimate      schat bij --exact de kosten in plaats van te zoeken\n"
     "  --shard K/M     voer deel K van M gescheiden delen van --exact uit; het\n"
     "                  maximum over alle delen is het antwoord\n"
     "  --parts-dir MAP houd bij --exact een journaal bij in MAP: elke afgemaakte\n"
@@ -62,8 +70,8 @@ const char* const Help =
     "                  MAP delen. De beste rit tot nu toe staat ook in MAP.\n"
     "  -h, --help      toon deze hulp\n"
     "\n"
-    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), 2 fout in\n"
-    "de opdracht.\n";
+    "Afsluitstatus: 0 gelukt, 1 exact zoeken of schatten onderbroken (geen bewijs),\n"
+    "2 fout in de opdracht.\n";
 
 std::atomic<bool> g_stop{false};
 
@@ -117,6 +125,7 @@ bool CanWrite(const QString& path, QString& error) {
 struct SearchSettings {
     int32_t N = 0;
     bool exact = false;
+    bool estimate = false;
     double seconds = 60;
     bool secondsGiven = false;
     int32_t threads = 1;
@@ -211,6 +220,82 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     return 0;
 }
 
+// A processor time in the largest unit that keeps it above 1.
+std::string DurationText(double seconds) {
+    struct Unit {
+        double seconds;
+        const char* name;
+    };
+    const Unit units[] = {{365.25 * 86400, "jaar"},
+                          {86400, "dagen"},
+                          {3600, "uur"},
+                          {60, "minuten"},
+                          {1, "seconden"}};
+    for (const Unit& unit : units) {
+        if (seconds >= unit.seconds || unit.seconds == 1) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3g %s", seconds / unit.seconds, unit.name);
+            return text;
+        }
+    }
+    return {};
+}
+
+// A part of about half an hour of one processor: short enough that a part
+// stopped by the batch system loses little, long enough that starting one
+// costs nothing.
+constexpr double PartSeconds = 1800;
+
+int RunEstimate(const QString& command, const SearchSettings& s, bool terminal) {
+    ExactEstimateOptions options;
+    options.N = s.N;
+    options.Seed = s.seed;
+    options.Seconds = s.secondsGiven ? s.seconds : 10;
+    options.Threads = s.threads;
+    options.Stop = &g_stop;
+    if (terminal) {
+        std::fprintf(stderr, "schatten voor %d x %d in %.0f s, begingetal %llu\n", s.N, s.N,
+                     options.Seconds, (unsigned long long)s.seed);
+    }
+    const ExactEstimate e = EstimateExactSearch(options);
+    if (e.Samples == 0) {
+        std::fprintf(stderr, "%s: onderbroken voor er een schatting was.\n", qPrintable(command));
+        return 1;
+    }
+    if (e.Exact) {
+        std::printf("ritten %.0f (precies geteld)\n", e.Runs);
+    } else {
+        std::printf("ritten %.3g (95%%-interval %.3g tot %.3g, %d steekproeven)\n", e.Runs,
+                    std::max(0.0, e.Runs - 1.96 * e.RunsError), e.Runs + 1.96 * e.RunsError,
+                    e.Samples);
+    }
+    if (e.RunsPerSecond > 0) {
+        std::printf("snelheid %.3g ritten per processorseconde (gemeten op %d deelbomen)\n",
+                    e.RunsPerSecond, e.TimedSubtrees);
+        std::printf("processortijd %s (95%%-interval %s tot %s)\n", DurationText(e.Seconds).c_str(),
+                    DurationText(std::max(0.0, e.Seconds - 1.96 * e.SecondsError)).c_str(),
+                    DurationText(e.Seconds + 1.96 * e.SecondsError).c_str());
+        const uint64_t parts = SuggestedPartCount(e, PartSeconds);
+        std::printf("delen %llu van elk ongeveer %s processortijd: --shard K/%llu (%llu taken)\n",
+                    (unsigned long long)parts, DurationText(e.Seconds / double(parts)).c_str(),
+                    (unsigned long long)parts, (unsigned long long)e.Jobs);
+    }
+    if (e.Stopped) {
+        // On standard output too, for a script that reads only that.
+        std::printf("onderbroken\n");
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: kan de schatting niet schrijven.\n", qPrintable(command));
+        return 2;
+    }
+    if (e.Stopped) {
+        std::fprintf(stderr, "%s: onderbroken; de schatting rust op minder steekproeven.\n",
+                     qPrintable(command));
+        return 1;
+    }
+    return 0;
+}
+
 int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal) {
     HeuristicOptions options;
     options.N = s.N;
@@ -264,7 +349,8 @@ int RunSearchCommand(const QStringList& arguments) {
     const QCommandLineOption out("out", QString(), "BESTAND");
     const QCommandLineOption shard("shard", QString(), "K/M");
     const QCommandLineOption partsDir("parts-dir", QString(), "MAP");
-    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir});
+    const QCommandLineOption estimate("estimate");
+    parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir, estimate});
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
@@ -354,7 +440,24 @@ int RunSearchCommand(const QStringList& arguments) {
             return ReportUsageError(command, "bij --parts-dir hoort een map.");
         }
     }
-    if (parser.isSet(out)) {
+    if (parser.isSet(estimate)) {
+        if (!s.exact) {
+            return ReportUsageError(command, "--estimate schat het exacte zoeken; gebruik het "
+                                             "samen met --exact.");
+        }
+        for (const QCommandLineOption* other : {&shard, &partsDir, &out}) {
+            if (parser.isSet(*other)) {
+                return ReportUsageError(command, "--estimate schat het hele zoeken en schrijft "
+                                                 "niets; --" +
+                                                     other->names().first().toStdString() +
+                                                     " past er niet bij.");
+            }
+        }
+        s.estimate = true;
+    }
+    if (s.estimate) {
+        // Nothing to write.
+    } else if (parser.isSet(out)) {
         s.out = parser.value(out);
         if (s.out.isEmpty()) {
             return ReportUsageError(command, "bij --out hoort een bestandsnaam.");
@@ -366,7 +469,7 @@ int RunSearchCommand(const QStringList& arguments) {
         s.out = QStringLiteral("T2012auto%1.txt").arg(s.N);
     }
     QString writeError;
-    if (!CanWrite(s.out, writeError)) {
+    if (!s.estimate && !CanWrite(s.out, writeError)) {
         return ReportUsageError(command, "kan '" + s.out.toStdString() +
                                              "' niet schrijven: " + writeError.toStdString());
     }
@@ -377,7 +480,9 @@ int RunSearchCommand(const QStringList& arguments) {
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int status = 2;
     try {
-        status = s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal);
+        status = s.estimate ? RunEstimate(command, s, terminal)
+                 : s.exact  ? RunExact(command, s, terminal)
+                            : RunHeuristic(command, s, terminal);
     } catch (const std::system_error& e) {
         // Not even one search thread: nothing was searched, so no result.
         std::fprintf(stderr, "%s: kan niet zoeken, het systeem start geen thread: %s\n",

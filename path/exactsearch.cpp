@@ -490,6 +490,15 @@ std::vector<ExactJob> ExactSearchJobs(int32_t n) {
     return AllJobs(n);
 }
 
+uint64_t WalkExactSubtree(int32_t n, const ExactJob& node, const std::atomic<bool>* stop,
+                          bool& complete) {
+    const auto walk = [&]<typename Walker>() {
+        Walker searcher(n);
+        complete = searcher.RunJob(node, stop);
+        return searcher.Runs();
+    };
+    return n <= 8 ? walk.template operator()<BitSearcher>() : walk.template operator()<Searcher>();
+}
 
 ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     const std::vector<Job> all = AllJobs(options.N);

@@ -99,3 +99,10 @@ struct ExactJob {
 
 // Every job of side n in the fixed order.
 std::vector<ExactJob> ExactSearchJobs(int32_t n);
+
+// Walks the subtree of one node of side n's tree on the calling thread, with
+// the walk the search uses: the node a job names, or any deeper one (Depth up
+// to 64, choices that lead to a cell not read yet). Its runs, or those walked
+// until stop was set; complete says which.
+uint64_t WalkExactSubtree(int32_t n, const ExactJob& node, const std::atomic<bool>* stop,
+                          bool& complete);

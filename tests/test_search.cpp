@@ -1,5 +1,6 @@
 #include "app/state.h"
 #include "path/entrycheck.h"
+#include "path/exactestimate.h"
 #include "path/exactjournal.h"
 #include "path/beamsearch.h"
 #include "path/exactsearch.h"
@@ -132,6 +133,12 @@ class TestSearch : public QObject {
     void everyWalkGivesTheSameRuns_data();
     void everyWalkGivesTheSameRuns();
     void journalSkipsTornAndForeignLines();
+    void estimateCountsSmallSidesExactly_data();
+    void estimateCountsSmallSidesExactly();
+    void estimateHitsTheRunsOnAverage_data();
+    void estimateHitsTheRunsOnAverage();
+    void estimateIsTheSameOnAnyNumberOfThreads();
+    void estimateTimesTheWalk();
     void everyHeuristicFileIsAValidEntry();
     void beamThatDropsNothingIsTheExactSearch_data();
     void beamThatDropsNothingIsTheExactSearch();
@@ -426,6 +433,126 @@ void TestSearch::journalSkipsTornAndForeignLines() {
         QVERIFY(!lines.contains(12));
         QCOMPARE(lines.at(9).Length, 160);
     }
+}
+
+void TestSearch::estimateCountsSmallSidesExactly_data() {
+    QTest::addColumn<int>("n");
+    QTest::addRow("N=4") << 4;
+    QTest::addRow("N=5") << 5;
+    QTest::addRow("N=6") << 6;
+}
+
+// Up to side 6 no level of a sample is wider than its population: the
+// estimate is the exact search's own count of runs, with no spread.
+void TestSearch::estimateCountsSmallSidesExactly() {
+    QFETCH(int, n);
+    ExactSearchOptions search;
+    search.N = n;
+    search.Threads = 2;
+    const ExactSearchResult exact = RunExactSearch(search);
+    QVERIFY(exact.Complete);
+    ExactEstimateOptions options;
+    options.N = n;
+    options.Seconds = 30;
+    options.Threads = 2;
+    options.TimeWalk = false;
+    const ExactEstimate estimate = EstimateExactSearch(options);
+    QVERIFY(estimate.Exact);
+    QCOMPARE(estimate.Samples, 1);
+    QCOMPARE(estimate.Runs, double(exact.Runs));
+    QCOMPARE(estimate.RunsError, 0.0);
+    QCOMPARE(estimate.Jobs, ExactSearchJobCount(n));
+}
+
+void TestSearch::estimateHitsTheRunsOnAverage_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("population");
+    QTest::addColumn<int>("samples");
+    QTest::addRow("N=4, Knuth's single path") << 4 << 1 << 20000;
+    QTest::addRow("N=5, Knuth's single path") << 5 << 1 << 20000;
+    QTest::addRow("N=5, population 4") << 5 << 4 << 5000;
+    QTest::addRow("N=6, population 16") << 6 << 16 << 2000;
+    QTest::addRow("N=6, population 300") << 6 << 300 << 200;
+}
+
+// With populations far narrower than the tree every sample has to choose,
+// and each is off; but the estimate is unbiased, so the mean of many samples
+// (with a fixed seed) lies within a few of its standard errors of the count,
+// and the standard error is small. A weight that lost a factor on the way
+// (a level's children, the middle entry's single first colour) is off by far
+// more.
+void TestSearch::estimateHitsTheRunsOnAverage() {
+    QFETCH(int, n);
+    QFETCH(int, population);
+    QFETCH(int, samples);
+    ExactSearchOptions search;
+    search.N = n;
+    search.Threads = 2;
+    const double runs = double(RunExactSearch(search).Runs);
+    ExactEstimateOptions options;
+    options.N = n;
+    options.Population = population;
+    options.Samples = samples;
+    options.Threads = 2;
+    options.Seed = 26;
+    options.TimeWalk = false;
+    const ExactEstimate estimate = EstimateExactSearch(options);
+    QVERIFY(!estimate.Exact);
+    QCOMPARE(estimate.Samples, samples);
+    QVERIFY2(
+        estimate.RunsError > 0 && estimate.RunsError < 0.02 * runs,
+        qPrintable(QStringLiteral("standard error %1 of %2").arg(estimate.RunsError).arg(runs)));
+    QVERIFY2(std::abs(estimate.Runs - runs) < 4 * estimate.RunsError,
+             qPrintable(QStringLiteral("estimate %1 +- %2, runs %3")
+                            .arg(estimate.Runs)
+                            .arg(estimate.RunsError)
+                            .arg(runs)));
+}
+
+// Each sample has its own seed: a fixed number of samples gives the same
+// estimate however many threads take them.
+void TestSearch::estimateIsTheSameOnAnyNumberOfThreads() {
+    ExactEstimateOptions options;
+    options.N = 9;
+    options.Population = 64;
+    options.Samples = 40;
+    options.Seed = 9;
+    options.TimeWalk = false;
+    options.Threads = 1;
+    const ExactEstimate one = EstimateExactSearch(options);
+    options.Threads = 3;
+    const ExactEstimate three = EstimateExactSearch(options);
+    QCOMPARE(three.Samples, 40);
+    QCOMPARE(three.Runs, one.Runs);
+    QCOMPARE(three.RunsError, one.RunsError);
+    options.Seed = 10;
+    QVERIFY(EstimateExactSearch(options).Runs != one.Runs);
+}
+
+// The time is the runs over a speed measured on the search's own walk; on
+// side 6 the whole search is timed, so the time is that of a few hundred
+// thousand runs: well under a second, and not nothing.
+void TestSearch::estimateTimesTheWalk() {
+    ExactEstimateOptions options;
+    options.N = 6;
+    options.Seconds = 5;
+    options.Threads = 2;
+    const ExactEstimate estimate = EstimateExactSearch(options);
+    QVERIFY(estimate.Exact);
+    QVERIFY(estimate.TimedSubtrees > 0);
+    QVERIFY2(estimate.RunsPerSecond > 1e5 && estimate.RunsPerSecond < 1e10,
+             qPrintable(QString::number(estimate.RunsPerSecond)));
+    QCOMPARE(estimate.Seconds, estimate.Runs / estimate.RunsPerSecond);
+    QVERIFY(estimate.Seconds < 1);
+    QVERIFY(estimate.SecondsError < estimate.Seconds);
+    QCOMPARE(SuggestedPartCount(estimate, 1800), uint64_t(1));
+    // A search of a hundred part-lengths, in parts of that length; never more
+    // parts than jobs.
+    ExactEstimate large = estimate;
+    large.Seconds = 180000;
+    QCOMPARE(SuggestedPartCount(large, 1800), uint64_t(100));
+    large.Seconds = 1e30;
+    QCOMPARE(SuggestedPartCount(large, 1800), large.Jobs);
 }
 
 // Every file the anytime search writes, the very first improvement of a search
