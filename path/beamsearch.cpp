@@ -15,9 +15,10 @@
 namespace {
 
 // A run in the beam, as 64-bit words: a header (cell, heading, entry column,
-// moves), then three bit boards over the board with its ring of outside
-// cells: the colours now, the cells read so far, and the colours picked for
-// the start board.
+// moves), then two bit boards over the board with its ring of outside cells:
+// the colours now and the cells read so far. The colours picked for the
+// start board are not kept: the step runs backwards, so the start board of a
+// run that leaves comes back from its last board (see StartColours).
 //
 // Headings go clockwise from up; a purple cell turns the car right, a red one
 // left, and the cell left behind flips, as in the path step.
@@ -57,7 +58,7 @@ int32_t WordsFor(int32_t n) {
     return ((n + 2) * (n + 2) + 63) / 64;
 }
 std::size_t StrideFor(int32_t n) {
-    return 1 + 3 * std::size_t(WordsFor(n));
+    return 1 + 2 * std::size_t(WordsFor(n));
 }
 // The entries: the top row's left half.
 int32_t EntriesFor(int32_t n) {
@@ -243,6 +244,24 @@ class Beam {
         return slot;
     }
 
+    // The colours a run's cells had when the car first read them, from its
+    // colours as it leaves: the car on cell has turned to heading and made
+    // moves moves. The step runs backwards: from the cell it came from the
+    // car left by the heading it arrived with, and leaving flipped that
+    // cell, so flipping it back gives the colour that turned the car there.
+    // Cells never read stay purple.
+    void StartColours(const uint64_t* colours, int32_t cell, int32_t heading, int32_t moves,
+                      uint64_t* start) const {
+        std::copy(colours, colours + m_words, start);
+        // A purple cell turned the car right, a red one left.
+        int32_t arrived = (heading + (TestBit(start, cell) ? 1 : 3)) & 3;
+        for (int32_t k = 0; k < moves; ++k) {
+            cell -= m_step[std::size_t(arrived)];
+            start[std::size_t(cell >> 6)] ^= uint64_t{1} << (cell & 63);
+            arrived = (arrived + (TestBit(start, cell) ? 1 : 3)) & 3;
+        }
+    }
+
     // The parent's copy in child, with the colour on the cell the car stands
     // on, driven to its next unread cell: its moves, or -1 when the car left
     // the board (then slice, when given, counts the run).
@@ -251,7 +270,6 @@ class Beam {
         std::copy(parent, parent + m_stride, child);
         uint64_t* colours = child + 1;
         uint64_t* read = colours + words;
-        uint64_t* start = read + words;
         int32_t cell = CellOf(child[0]);
         int32_t heading = HeadingOf(child[0]);
         int32_t moves = MovesOf(child[0]);
@@ -260,7 +278,6 @@ class Beam {
         read[w] |= bit;
         if (colour == 1) {
             colours[w] |= bit;
-            start[w] |= bit;
         }
         for (;;) {
             const std::size_t word = std::size_t(cell >> 6);
@@ -273,7 +290,7 @@ class Beam {
                     if (moves > slice->BestLength) {
                         slice->BestLength = moves;
                         slice->BestEntry = EntryOf(child[0]);
-                        std::copy(start, start + words, slice->BestStart.begin());
+                        StartColours(colours, cell, heading, moves, slice->BestStart.data());
                     }
                 }
                 return -1;
