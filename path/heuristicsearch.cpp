@@ -257,9 +257,12 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
         return context.Done.load() || Clock::now() >= end ||
                (options.Stop != nullptr && options.Stop->load());
     };
+    // The widest beam that fits in the memory.
     int32_t widest = MinBeamWidth;
-    while (widest < INT32_MAX / 2 && BeamBytes(options.N, widest * 2) <= BeamMemory) {
-        widest *= 2;
+    int32_t tooWide = INT32_MAX / 2;
+    while (tooWide - widest > 1) {
+        const int32_t middle = widest + (tooWide - widest) / 2;
+        (BeamBytes(options.N, middle) <= BeamMemory ? widest : tooWide) = middle;
     }
     int32_t width = MinBeamWidth;
     uint64_t runs = 0;

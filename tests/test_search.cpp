@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <malloc.h>
+
 #include <memory>
 #include <array>
 #include <random>
@@ -145,6 +147,8 @@ class TestSearch : public QObject {
     void wideBeamFindsTheMaximumOfEight();
     void beamIsTheSameOnAnyNumberOfThreads();
     void beamStopsWhenAsked();
+    void beamTakesTheMemoryItIsSizedFor_data();
+    void beamTakesTheMemoryItIsSizedFor();
 };
 
 void TestSearch::fastStepAgreesWithPathStep_data() {
@@ -648,13 +652,16 @@ void TestSearch::wideBeamFindsTheMaximumOfEight() {
 }
 
 // Threads share each level's runs, and ties are broken by a hash, not by a
-// shared random stream: the result must not depend on the threads. Every
-// reported run is a valid entry, each longer than the one before.
+// shared random stream: the result must not depend on the threads. Each
+// thread stores its best children in its own share of the slots, so the more
+// threads, the more kept children that found no slot and are driven again
+// from their parents; that too must not show. Every reported run is a valid
+// entry, each longer than the one before.
 void TestSearch::beamIsTheSameOnAnyNumberOfThreads() {
     for (const int n : {9, 16, 25}) {
         PathWitness first;
         uint64_t firstRuns = 0;
-        for (const int threads : {1, 3}) {
+        for (const int threads : {1, 3, 8}) {
             BeamOptions options;
             options.N = n;
             options.Threads = threads;
@@ -701,6 +708,51 @@ void TestSearch::beamStopsWhenAsked() {
         QVERIFY(!result.Complete);
         QCOMPARE(asked, 5);
     }
+}
+
+void TestSearch::beamTakesTheMemoryItIsSizedFor_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("width");
+    QTest::addRow("N=8") << 8 << 40000;
+    QTest::addRow("N=15") << 15 << 30000;
+    QTest::addRow("N=25") << 25 << 20000;
+}
+
+// The anytime search sizes its widest beam by BeamBytes, so that has to be
+// what a beam takes: measured on the heap while the beam runs, a few levels
+// in. A beam keeps only the children it may keep and no start boards, so
+// the 512 MB the search allows hold a beam of a million runs on side 25,
+// and two million on side 15.
+void TestSearch::beamTakesTheMemoryItIsSizedFor() {
+    QFETCH(int, n);
+    QFETCH(int, width);
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks) + double(info.hblkhd);
+    };
+    {
+        const double before = inUse();
+        const std::vector<char> probe(std::size_t(10) << 20, 1);
+        if (inUse() - before < 9e6)
+            QSKIP("this heap does not report its use");
+    }
+    const double before = inUse();
+    double most = 0;
+    BeamOptions options;
+    options.N = n;
+    options.Width = width;
+    options.Threads = 2;
+    int levels = 0;
+    options.ShouldStop = [&] {
+        most = std::max(most, inUse() - before);
+        return ++levels == 30;
+    };
+    QVERIFY(RunBeamSearch(options).Stopped);
+    const double sized = double(BeamBytes(n, width));
+    QVERIFY2(most <= sized + 1e6 && most >= 0.8 * sized,
+             qPrintable(QStringLiteral("measured %1 bytes, sized for %2").arg(most).arg(sized)));
+    QVERIFY(BeamBytes(25, 1000000) <= std::size_t(512) << 20);
+    QVERIFY(BeamBytes(15, 2000000) <= std::size_t(512) << 20);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)
