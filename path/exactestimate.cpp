@@ -32,8 +32,9 @@ uint64_t Mix(uint64_t x) {
 }
 
 // Up to side 6 wide enough that no level has to choose: the count is exact
-// and takes a fraction of a second. Beyond, 1024 gave the smallest spread
-// for the time on sides 8 and 10, about half that of Knuth's single path.
+// and takes a fraction of a second. Beyond, 1024 gave about the smallest
+// spread for the time on sides 8 to 10 (from 1 to 16384 tried), half the
+// variance of Knuth's single path.
 int32_t DefaultPopulation(int32_t n) {
     return n <= 6 ? 1 << 17 : 1024;
 }

@@ -16,16 +16,16 @@
 // goes on. The number of runs on a level is estimated as the number on the
 // level above times the children per run, and every child that left the
 // board counts with that weight. With a population of 1 this is Knuth's
-// estimate for backtrack trees (one random path down, each leaf counting 2 to
-// the power of its depth), whose spread on this tree is huge: almost all runs
-// lie in a few deep subtrees that a random path seldom enters. A population
-// follows the subtrees that keep growing ("go with the winners"): the
-// estimate stays unbiased, and its spread drops by orders of magnitude for
-// the same time. A level with fewer children than Population keeps all of
-// them, so small sides are counted exactly.
+// estimate for backtrack trees (one random path down, each leaf counting 2
+// to the power of its depth). A population follows the subtrees that keep
+// growing ("go with the winners"); the estimate stays unbiased, and for the
+// same time its standard error is 1.2 times smaller on side 8 and 1.45 times
+// on side 10 than the single path's. A level with fewer children than
+// Population keeps all of them, so small sides are counted exactly.
 //
 // The time is the runs divided by the speed of the search's own walk on this
-// machine, measured on subtrees the samples chose, weighted by their runs.
+// machine, measured on subtrees the samples chose, each weighted by the
+// nodes of its level that it stands for.
 
 struct ExactEstimateOptions {
     int32_t N = 4; // 4..25

@@ -258,17 +258,26 @@ QMap<QString, QString> JournalLines(const QString& folder, int* duplicates) {
 // Every part of N = 7 in 3, killed with SIGKILL at random moments of its run
 // and started again on the same folder until it ends: the same line and the
 // same file as the part run in one go, and no job in the journals twice. A
-// kill comes at a random moment of the time the part takes in one go, so
-// kills land before the journal is opened, while it fills and near the end;
-// some must have left a part with only some of its jobs in the journal.
+// kill comes at a random moment of the time the part's jobs not yet in the
+// journal take, so kills land before the journal is opened, while it fills
+// and near the end; most leave a part with some of its jobs in the journal.
 void TestSearchCommand::killedPartsResumeToTheSameResult() {
     QTemporaryDir dir;
     const QString folder = dir.filePath("delen");
     QRandomGenerator rng(2012);
     const int parts = 3;
+    const int jobsPerPart = 20850 / parts;
     const int killsPerPart = 5;
+    // This part's jobs in the journal.
+    const auto jobsDone = [&](int k) {
+        int duplicates = 0;
+        int done = 0;
+        for (const QString& job : JournalLines(folder, &duplicates).keys())
+            done += job.toInt() % parts == k - 1;
+        return done;
+    };
     int kills = 0;
-    int halfDone = 0; // kills after which the part had some of its jobs in the journal, not all
+    int halfDone = 0; // kills after which a part had some of its jobs in the journal, not all
     int maximum = -1;
     for (int k = 1; k <= parts; ++k) {
         const QString part = QStringLiteral("%1/%2").arg(k).arg(parts);
@@ -278,28 +287,27 @@ void TestSearchCommand::killedPartsResumeToTheSameResult() {
         const Outcome plain = RunTelmaris({"search", "--size", "7", "--exact", "--threads", "2",
                                            "--shard", part, "--out", reference},
                                           120000);
-        const qint64 plainMs = clock.elapsed();
+        const double plainMs = double(clock.elapsed());
         QCOMPARE(plain.status, 0);
         const QString resumed = dir.filePath(QStringLiteral("deel-%1.txt").arg(k));
         Outcome last;
         for (int attempt = 0;; ++attempt) {
+            const double left = 1.0 - double(jobsDone(k)) / jobsPerPart;
             QProcess process;
             process.start(QStringLiteral(TELMARIS_BINARY),
                           {"search", "--size", "7", "--exact", "--threads", "2", "--shard", part,
                            "--parts-dir", folder, "--out", resumed});
             QVERIFY(process.waitForStarted());
             // The last attempt runs to its end.
-            const int wait = attempt < killsPerPart ? int(rng.bounded(plainMs + 1)) : 120000;
+            const int wait =
+                attempt < killsPerPart ? int(rng.bounded(20.0 + plainMs * left)) : 120000;
             if (!process.waitForFinished(wait)) {
                 QVERIFY(attempt < killsPerPart);
                 ::kill(pid_t(process.processId()), SIGKILL);
                 QVERIFY(process.waitForFinished());
                 ++kills;
-                int duplicates = 0;
-                int done = 0;
-                for (const QString& job : JournalLines(folder, &duplicates).keys())
-                    done += job.toInt() % parts == k - 1;
-                halfDone += done > 0 && done < 20850 / parts;
+                const int done = jobsDone(k);
+                halfDone += done > 0 && done < jobsPerPart;
                 continue;
             }
             QCOMPARE(process.exitStatus(), QProcess::NormalExit);
