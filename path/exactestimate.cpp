@@ -50,8 +50,8 @@ struct Node {
     uint64_t Choices = 0; // the colours picked at the first 64 cells read
 };
 
-// What one sample found, level by level: the estimated runs on each level
-// and the estimated leaves below it.
+// What one sample found: its estimate of the runs, and level by level the
+// estimated nodes and the estimated runs that end among their children.
 struct SampleResult {
     double Runs = 0;
     std::vector<double> Nodes;  // by depth: estimated nodes
@@ -76,7 +76,7 @@ class Sampler {
 
     // One sample with a population of at most k, down to maxDepth (deeper
     // nodes are not expanded: the sample then counts only the leaves above).
-    // At maxDepth the population is left in Level(), for picking a node.
+    // The population it reached is left for LevelNode, for picking a node.
     SampleResult Sample(int32_t k, uint64_t seed, int32_t maxDepth, const std::atomic<bool>* stop) {
         std::mt19937_64 rng(seed);
         SampleResult result;
