@@ -1,8 +1,8 @@
 // Steps per second of the search's fast step, of the window's PathStep and of
 // a plain branchless C-style loop, over the same random boards in one run, and
-// the ratio fast / plain. Then the exact search itself on one thread, in each
-// of its walks (byte board, board in registers, cars side by side): the whole
-// of N = 7, and N = 8 estimated from a sample of its parts.
+// the ratio fast / plain. Then the exact search itself on one thread, in both
+// its walks (the byte board of sides above 8, the board in registers of sides
+// up to 8): the whole of N = 7, and N = 8 estimated from a sample of its parts.
 #include "app/state.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
@@ -173,11 +173,10 @@ struct ExactTiming {
 };
 
 // Processor time of one thread for part k of m of the exact search.
-ExactTiming TimeExact(int n, ExactWalk walk, int lanes, int k, int m) {
+ExactTiming TimeExact(int n, ExactWalk walk, int k, int m) {
     ExactSearchOptions options;
     options.N = n;
     options.Walk = walk;
-    options.Lanes = lanes;
     options.Threads = 1;
     options.Shard = k;
     options.ShardCount = m;
@@ -194,36 +193,33 @@ void ReportExactSearch() {
     std::printf("\nexact search, one thread, processor seconds:\n");
     struct Walk {
         ExactWalk walk;
-        int lanes;
         const char* name;
     };
     const Walk walks[] = {
-        {ExactWalk::Bytes, 0, "one car, byte board (the former walk)"},
-        {ExactWalk::Bits, 0, "one car, board in registers (now)"},
-        {ExactWalk::Lanes, 1, "one car, explicit stack"},
-        {ExactWalk::Lanes, 4, "4 cars side by side"},
+        {ExactWalk::Bytes, "byte board (the walk above N = 8)"},
+        {ExactWalk::Bits, "board in registers (N <= 8)"},
     };
     double base = 0;
     for (const Walk& w : walks) {
-        const ExactTiming t = TimeExact(7, w.walk, w.lanes, 1, 1);
+        const ExactTiming t = TimeExact(7, w.walk, 1, 1);
         if (base == 0)
             base = t.seconds;
-        std::printf("  N = 7, %-38s %7.2f s  %6.1f M runs/s  maximum %d  (%.2f x the former)\n",
+        std::printf("  N = 7, %-38s %7.2f s  %6.1f M runs/s  maximum %d  (%.2f x the byte board)\n",
                     w.name, t.seconds, double(t.runs) / t.seconds / 1e6, t.longest,
                     t.seconds / base);
     }
     // Parts spread over the whole order, since job sizes drift along it.
     const int sample[] = {1, 334, 667};
-    double former = 0;
+    double bytes = 0;
     for (int i = 0; i < 2; ++i) {
         double seconds = 0;
         for (const int k : sample)
-            seconds += TimeExact(8, walks[i].walk, walks[i].lanes, k, 1000).seconds;
+            seconds += TimeExact(8, walks[i].walk, k, 1000).seconds;
         if (i == 0)
-            former = seconds;
+            bytes = seconds;
         std::printf("  N = 8, %-38s estimated %.2f processor hours (from parts 1, 334, 667 of "
-                    "1000: %.1f s; %.2f x the former)\n",
-                    walks[i].name, seconds * 1000.0 / 3.0 / 3600.0, seconds, seconds / former);
+                    "1000: %.1f s; %.2f x the byte board)\n",
+                    walks[i].name, seconds * 1000.0 / 3.0 / 3600.0, seconds, seconds / bytes);
     }
 }
 

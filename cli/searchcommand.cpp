@@ -4,6 +4,7 @@
 #include "cli/journalcommand.h"
 #include "cli/outputfile.h"
 
+#include "path/exactestimate.h"
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/heuristicsearch.h"
@@ -30,6 +31,7 @@ const char* const Help =
     "                         [--parts-dir MAP]\n"
     "       telmaris search --size N --exact --parts-dir MAP\n"
     "                       (--status | --verify K [--seed X] | --convert)\n"
+    "       telmaris search --size N --exact --estimate [--seconds S] [--seed X]\n"
     "\n"
     "Zoekt voor Kronkelrit naar de langste rit op een bord van N x N: over alle\n"
     "startborden, startposities op het bord en startrichtingen, het grootste\n"
@@ -44,6 +46,11 @@ const char* const Help =
     "Met --exact bewijst het programma het maximum (haalbaar tot N = 7, N = 8 in\n"
     "delen op een cluster) en eindigt met de regel 'maximum L BESTAND'.\n"
     "\n"
+    "Met --exact --estimate schat het programma in S seconden (standaard 10) wat\n"
+    "het exacte zoeken zou kosten, zonder het te doen: het aantal ritten, de\n"
+    "processortijd op deze machine, elk met een 95%-interval, en in hoeveel delen\n"
+    "(--shard K/M) van ongeveer een half uur processortijd het op een cluster past.\n"
+    "\n"
     "Een bestand mag de auto ook op de rand net buiten het bord zetten; van daar\n"
     "kan de rit precies een stap langer zijn dan dit maximum, niet langer.\n"
     "\n"
@@ -56,6 +63,7 @@ const char* const Help =
     "  --seed X        begingetal voor het toeval, om een zoektocht te herhalen\n"
     "  --out BESTAND   bestand voor de beste rit (standaard T2012autoN.txt, bij\n"
     "                  --shard T2012autoN-deelK-van-M.txt)\n"
+    "  --estimate      schat bij --exact de kosten in plaats van te zoeken\n"
     "  --shard K/M     voer deel K van M gescheiden delen van --exact uit; het\n"
     "                  maximum over alle delen is het antwoord\n"
     "  --parts-dir MAP houd bij --exact een journaal bij in MAP: elke afgemaakte\n"
@@ -79,8 +87,8 @@ const char* const Help =
     "                  geen zoektocht tegelijk in MAP schrijven\n"
     "  -h, --help      toon deze hulp\n"
     "\n"
-    "Afsluitstatus: 0 gelukt, 1 exact zoeken onderbroken (geen bewijs), bij\n"
-    "--status niet alle taken gedaan, bij --verify een verschil; 2 fout in de\n"
+    "Afsluitstatus: 0 gelukt, 1 exact zoeken of schatten onderbroken (geen bewijs),\n"
+    "bij --status niet alle taken gedaan, bij --verify een verschil; 2 fout in de\n"
     "opdracht, of een journaal met regels die elkaar tegenspreken.\n";
 
 std::atomic<bool> g_stop{false};
@@ -135,6 +143,7 @@ bool CanWrite(const std::string& path, QString& error) {
 struct SearchSettings {
     int32_t N = 0;
     bool exact = false;
+    bool estimate = false;
     double seconds = 60;
     bool secondsGiven = false;
     int32_t threads = 1;
@@ -190,8 +199,8 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     if (s.partsDir.empty()) {
         result = RunExactSearch(options);
     } else {
-        const JournaledSearchResult journaled = RunJournaledExactSearch(
-            options, s.partsDir, [&](const std::string& warning) {
+        const JournaledSearchResult journaled =
+            RunJournaledExactSearch(options, s.partsDir, [&](const std::string& warning) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(command),
                              TerminalSafe(warning).c_str());
             });
@@ -231,6 +240,82 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
         std::fprintf(stderr,
                      "%s: onderbroken; %d is de langste rit tot nu toe, geen bewezen maximum.\n",
                      qPrintable(command), result.Best.Length);
+        return 1;
+    }
+    return 0;
+}
+
+// A processor time in the largest unit that keeps it above 1.
+std::string DurationText(double seconds) {
+    struct Unit {
+        double seconds;
+        const char* name;
+    };
+    const Unit units[] = {{365.25 * 86400, "jaar"},
+                          {86400, "dagen"},
+                          {3600, "uur"},
+                          {60, "minuten"},
+                          {1, "seconden"}};
+    for (const Unit& unit : units) {
+        if (seconds >= unit.seconds || unit.seconds == 1) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3g %s", seconds / unit.seconds, unit.name);
+            return text;
+        }
+    }
+    return {};
+}
+
+// A part of about half an hour of one processor: short enough that a part
+// stopped by the batch system loses little, long enough that starting one
+// costs nothing.
+constexpr double PartSeconds = 1800;
+
+int RunEstimate(const QString& command, const SearchSettings& s, bool terminal) {
+    ExactEstimateOptions options;
+    options.N = s.N;
+    options.Seed = s.seed;
+    options.Seconds = s.secondsGiven ? s.seconds : 10;
+    options.Threads = s.threads;
+    options.Stop = &g_stop;
+    if (terminal) {
+        std::fprintf(stderr, "schatten voor %d x %d in %.0f s, begingetal %llu\n", s.N, s.N,
+                     options.Seconds, (unsigned long long)s.seed);
+    }
+    const ExactEstimate e = EstimateExactSearch(options);
+    if (e.Samples == 0) {
+        std::fprintf(stderr, "%s: onderbroken voor er een schatting was.\n", qPrintable(command));
+        return 1;
+    }
+    if (e.Exact) {
+        std::printf("ritten %.0f (precies geteld)\n", e.Runs);
+    } else {
+        std::printf("ritten %.3g (95%%-interval %.3g tot %.3g, %d steekproeven)\n", e.Runs,
+                    std::max(0.0, e.Runs - 1.96 * e.RunsError), e.Runs + 1.96 * e.RunsError,
+                    e.Samples);
+    }
+    if (e.RunsPerSecond > 0) {
+        std::printf("snelheid %.3g ritten per processorseconde (gemeten op %d deelbomen)\n",
+                    e.RunsPerSecond, e.TimedSubtrees);
+        std::printf("processortijd %s (95%%-interval %s tot %s)\n", DurationText(e.Seconds).c_str(),
+                    DurationText(std::max(0.0, e.Seconds - 1.96 * e.SecondsError)).c_str(),
+                    DurationText(e.Seconds + 1.96 * e.SecondsError).c_str());
+        const uint64_t parts = SuggestedPartCount(e, PartSeconds);
+        std::printf("delen %llu van elk ongeveer %s processortijd: --shard K/%llu (%llu taken)\n",
+                    (unsigned long long)parts, DurationText(e.Seconds / double(parts)).c_str(),
+                    (unsigned long long)parts, (unsigned long long)e.Jobs);
+    }
+    if (e.Stopped) {
+        // On standard output too, for a script that reads only that.
+        std::printf("onderbroken\n");
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: kan de schatting niet schrijven.\n", qPrintable(command));
+        return 2;
+    }
+    if (e.Stopped) {
+        std::fprintf(stderr, "%s: onderbroken; de schatting rust op minder steekproeven.\n",
+                     qPrintable(command));
         return 1;
     }
     return 0;
@@ -307,8 +392,9 @@ int RunSearchCommand(const QStringList& arguments) {
     const QCommandLineOption proofStatus("status");
     const QCommandLineOption verifyJobs("verify", QString(), "K");
     const QCommandLineOption convertJournal("convert");
+    const QCommandLineOption estimate("estimate");
     parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir, proofStatus,
-                       verifyJobs, convertJournal});
+                       verifyJobs, convertJournal, estimate});
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
@@ -430,7 +516,28 @@ int RunSearchCommand(const QStringList& arguments) {
                         : parser.isSet(verifyJobs) ? SearchSettings::JournalMode::Verify
                                                    : SearchSettings::JournalMode::Convert;
     }
-    if (parser.isSet(out)) {
+    if (parser.isSet(estimate)) {
+        if (!s.exact) {
+            return ReportUsageError(command, "--estimate schat het exacte zoeken; gebruik het "
+                                             "samen met --exact.");
+        }
+        if (s.journalMode != SearchSettings::JournalMode::None) {
+            return ReportUsageError(
+                command, "--estimate gaat niet samen met --status, --verify of --convert.");
+        }
+        for (const QCommandLineOption* other : {&shard, &partsDir, &out}) {
+            if (parser.isSet(*other)) {
+                return ReportUsageError(command, "--estimate schat het hele zoeken en schrijft "
+                                                 "niets; --" +
+                                                     other->names().first().toStdString() +
+                                                     " past er niet bij.");
+            }
+        }
+        s.estimate = true;
+    }
+    if (s.estimate) {
+        // Nothing to write.
+    } else if (parser.isSet(out)) {
         s.out = ArgumentBytes(parser.value(out));
         if (s.out.empty()) {
             return ReportUsageError(command, "bij --out hoort een bestandsnaam.");
@@ -442,8 +549,9 @@ int RunSearchCommand(const QStringList& arguments) {
         s.out = "T2012auto" + std::to_string(s.N) + ".txt";
     }
     QString writeError;
-    // The journal modes write no result file.
-    if (s.journalMode == SearchSettings::JournalMode::None && !CanWrite(s.out, writeError)) {
+    // The journal modes and the estimate write no result file.
+    if (s.journalMode == SearchSettings::JournalMode::None && !s.estimate &&
+        !CanWrite(s.out, writeError)) {
         return ReportUsageError(command,
                                 "kan '" + s.out + "' niet schrijven: " + writeError.toStdString());
     }
@@ -454,10 +562,11 @@ int RunSearchCommand(const QStringList& arguments) {
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int status = 2;
     try {
-        status =
-            s.journalMode != SearchSettings::JournalMode::None
-                ? RunJournalMode(command, s, terminal)
-                : (s.exact ? RunExact(command, s, terminal) : RunHeuristic(command, s, terminal));
+        status = s.journalMode != SearchSettings::JournalMode::None
+                     ? RunJournalMode(command, s, terminal)
+                 : s.estimate ? RunEstimate(command, s, terminal)
+                 : s.exact    ? RunExact(command, s, terminal)
+                              : RunHeuristic(command, s, terminal);
     } catch (const std::system_error& e) {
         // Not even one search thread: nothing was searched, so no result.
         std::fprintf(stderr, "%s: kan niet zoeken, het systeem start geen thread: %s\n",

@@ -463,264 +463,6 @@ class BitSearcher {
     PathWitness m_best;
 };
 
-// Drives up to K cars at once, each through its own job, one move of each in
-// turn. A single car waits on every move for the load of the cell ahead,
-// whose address depends on the move before; cars in different jobs do not
-// depend on each other, so their loads overlap. The walk is the same depth
-// first walk as Searcher's, kept on an explicit stack: at a cell read for the
-// first time the car goes on with purple on a copy of the board one level
-// down and leaves red as a pending branch on the level's own board, taken
-// when everything below has been walked. So within a job the runs come in the
-// same order as Searcher's, and the first longest run is the same.
-template <int K> class LaneWalker {
-  public:
-    // Hands out jobs: false when there are none left.
-    using NextJob = std::function<bool(std::size_t&)>;
-    // A job walked to its end: its index, its longest run, its runs.
-    using JobDone = std::function<void(std::size_t, const PathWitness&, uint64_t)>;
-
-    LaneWalker(int32_t n, const std::vector<Job>& jobs, const std::atomic<bool>* stop,
-               const std::atomic<bool>* abort, NextJob next, JobDone done)
-        : m_n(n), m_width(n + 2), m_size(m_width * (m_width + 2)), m_jobs(jobs), m_stop(stop),
-          m_abort(abort), m_next(std::move(next)), m_done(std::move(done)) {
-        m_initial.assign(static_cast<std::size_t>(m_size), Outside);
-        for (int32_t y = 1; y <= n; ++y) {
-            for (int32_t x = 1; x <= n; ++x) {
-                m_initial[static_cast<std::size_t>(IndexOf(x, y))] = Unknown;
-            }
-        }
-        const std::size_t levels = static_cast<std::size_t>(n * n + 2);
-        for (Lane& lane : m_lanes) {
-            lane.boards.assign(static_cast<std::size_t>(m_size) * levels, 0);
-            lane.colours.assign(static_cast<std::size_t>(m_size), 0);
-            lane.pending.resize(levels);
-        }
-    }
-
-    // Walks jobs until there are none left; false when stopped.
-    bool Walk() {
-        for (int k = 0; k < K; ++k) {
-            StartNextJob(m_lanes[k]);
-        }
-        uint8_t* board[K];
-        int32_t cell[K];
-        int32_t heading[K];
-        int32_t right[K];
-        int32_t moves[K];
-        for (int k = 0; k < K; ++k) {
-            Load(m_lanes[k], board[k], cell[k], heading[k], right[k], moves[k]);
-        }
-        while (m_active > 0 && !m_stopped) {
-#pragma GCC unroll 8
-            for (int k = 0; k < K; ++k) {
-                const uint8_t value = board[k][cell[k]];
-                const int32_t mask = -static_cast<int32_t>(value & 1); // 0 purple, -1 red
-                const int32_t newHeading = (right[k] ^ mask) - mask;
-                const int32_t newRight = (-heading[k] ^ mask) - mask;
-                const int32_t next = cell[k] + newHeading;
-                const uint8_t ahead = board[k][next];
-                if (((value & Unknown) | (ahead & Outside)) != 0) [[unlikely]] {
-                    Lane& lane = m_lanes[k];
-                    Save(lane, board[k], cell[k], heading[k], right[k], moves[k]);
-                    if (value & Unknown) {
-                        Branch(lane);
-                    } else {
-                        Leaf(lane);
-                    }
-                    Load(lane, board[k], cell[k], heading[k], right[k], moves[k]);
-                    continue;
-                }
-                board[k][cell[k]] = value ^ 1;
-                cell[k] = next;
-                heading[k] = newHeading;
-                right[k] = newRight;
-                ++moves[k];
-            }
-        }
-        return !m_stopped;
-    }
-
-    uint64_t Runs() const {
-        return m_runs;
-    }
-
-  private:
-    struct Pending {
-        int32_t Level;
-        int32_t Cell;
-        int32_t Heading;
-        int32_t Right;
-        int32_t Moves;
-        int32_t Depth;
-    };
-    struct Lane {
-        bool Active = false;
-        std::size_t JobIndex = 0;
-        Job Current;
-        std::vector<uint8_t> boards;
-        std::vector<uint8_t> colours;
-        std::vector<Pending> pending;
-        int32_t Pendings = 0;
-        int32_t Level = 0;
-        int32_t Cell = 0;
-        int32_t Heading = 0;
-        int32_t Right = 0;
-        int32_t Moves = 0;
-        int32_t Depth = 0;
-        uint64_t Runs = 0;
-        PathWitness Best;
-        uint8_t Idle[1] = {0}; // a cell an idle car turns on for ever, never leaving
-    };
-
-    int32_t IndexOf(int32_t x, int32_t y) const {
-        return (y + 1) * m_width + x;
-    }
-
-    uint8_t* LevelBoard(Lane& lane, int32_t level) {
-        return lane.boards.data() + static_cast<std::size_t>(level) * m_size;
-    }
-
-    void Load(Lane& lane, uint8_t*& board, int32_t& cell, int32_t& heading, int32_t& right,
-              int32_t& moves) {
-        if (!lane.Active) {
-            // Heading 0: the car stays on its cell, flipping it, and never
-            // meets an unread cell or the ring.
-            board = lane.Idle;
-            cell = 0;
-            heading = 0;
-            right = 0;
-            moves = 0;
-            return;
-        }
-        board = LevelBoard(lane, lane.Level);
-        cell = lane.Cell;
-        heading = lane.Heading;
-        right = lane.Right;
-        moves = lane.Moves;
-    }
-
-    void Save(Lane& lane, uint8_t*, int32_t cell, int32_t heading, int32_t right, int32_t moves) {
-        lane.Cell = cell;
-        lane.Heading = heading;
-        lane.Right = right;
-        lane.Moves = moves;
-    }
-
-    void StartNextJob(Lane& lane) {
-        std::size_t index = 0;
-        if (!m_stopped && ((m_stop != nullptr && m_stop->load()) || m_abort->load())) {
-            m_stopped = true;
-        }
-        if (m_stopped || !m_next(index)) {
-            if (lane.Active) {
-                lane.Active = false;
-                --m_active;
-            }
-            return;
-        }
-        if (!lane.Active) {
-            lane.Active = true;
-            ++m_active;
-        }
-        lane.JobIndex = index;
-        lane.Current = m_jobs[index];
-        lane.Runs = 0;
-        lane.Best = PathWitness{};
-        lane.Pendings = 0;
-        std::memcpy(lane.boards.data(), m_initial.data(), m_initial.size());
-        // On (entry, 1), come in from above: heading down, and a right turn
-        // from down points left.
-        lane.Level = 0;
-        lane.Cell = IndexOf(lane.Current.Entry, 1);
-        lane.Heading = m_width;
-        lane.Right = -1;
-        lane.Moves = 0;
-        lane.Depth = 0;
-    }
-
-    void Branch(Lane& lane) {
-        uint8_t* board = LevelBoard(lane, lane.Level);
-        const std::size_t cell = static_cast<std::size_t>(lane.Cell);
-        if (lane.Depth < lane.Current.Depth) {
-            // Within the job's fixed choices: one colour only.
-            const uint8_t colour = static_cast<uint8_t>((lane.Current.Choices >> lane.Depth) & 1);
-            board[cell] = colour;
-            lane.colours[cell] = colour;
-            ++lane.Depth;
-            return;
-        }
-        lane.pending[static_cast<std::size_t>(lane.Pendings++)] =
-            Pending{lane.Level, lane.Cell, lane.Heading, lane.Right, lane.Moves, lane.Depth};
-        uint8_t* below = board + m_size;
-        std::memcpy(below, board, static_cast<std::size_t>(m_size));
-        below[cell] = 0;
-        lane.colours[cell] = 0;
-        ++lane.Level;
-        ++lane.Depth;
-    }
-
-    void Leaf(Lane& lane) {
-        ++lane.Runs;
-        ++m_runs;
-        const uint8_t* board = LevelBoard(lane, lane.Level);
-        if (lane.Moves > lane.Best.Length) {
-            lane.Best.N = m_n;
-            lane.Best.Length = lane.Moves;
-            lane.Best.InitX = lane.Current.Entry;
-            lane.Best.InitY = 1;
-            lane.Best.InitO = 4;
-            lane.Best.Board = TLLArray{};
-            // Cells never read keep purple; any colour would do.
-            for (int32_t x = 1; x <= m_n; ++x) {
-                for (int32_t y = 1; y <= m_n; ++y) {
-                    const int32_t i = IndexOf(x, y);
-                    if ((board[i] & Unknown) == 0) {
-                        lane.Best.Board[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
-                            lane.colours[static_cast<std::size_t>(i)];
-                    }
-                }
-            }
-        }
-        if ((m_runs & 0xFFFF) == 0 && ((m_stop != nullptr && m_stop->load()) || m_abort->load())) {
-            m_stopped = true;
-            return;
-        }
-        if (lane.Pendings == 0) {
-            FinishJob(lane);
-            return;
-        }
-        const Pending p = lane.pending[static_cast<std::size_t>(--lane.Pendings)];
-        uint8_t* level = LevelBoard(lane, p.Level);
-        level[p.Cell] = 1;
-        lane.colours[static_cast<std::size_t>(p.Cell)] = 1;
-        lane.Level = p.Level;
-        lane.Cell = p.Cell;
-        lane.Heading = p.Heading;
-        lane.Right = p.Right;
-        lane.Moves = p.Moves;
-        lane.Depth = p.Depth + 1;
-    }
-
-    void FinishJob(Lane& lane) {
-        m_done(lane.JobIndex, lane.Best, lane.Runs);
-        StartNextJob(lane);
-    }
-
-    int32_t m_n;
-    int32_t m_width;
-    int32_t m_size;
-    const std::vector<Job>& m_jobs;
-    const std::atomic<bool>* m_stop;
-    const std::atomic<bool>* m_abort;
-    NextJob m_next;
-    JobDone m_done;
-    std::vector<uint8_t> m_initial;
-    std::array<Lane, K> m_lanes;
-    int32_t m_active = 0;
-    bool m_stopped = false;
-    uint64_t m_runs = 0;
-};
-
 std::vector<Job> AllJobs(int32_t n) {
     std::vector<Job> jobs;
     Searcher searcher(n);
@@ -746,6 +488,16 @@ uint64_t ExactSearchJobCount(int32_t n) {
 
 std::vector<ExactJob> ExactSearchJobs(int32_t n) {
     return AllJobs(n);
+}
+
+uint64_t WalkExactSubtree(int32_t n, const ExactJob& node, const std::atomic<bool>* stop,
+                          bool& complete) {
+    const auto walk = [&]<typename Walker>() {
+        Walker searcher(n);
+        complete = searcher.RunJob(node, stop);
+        return searcher.Runs();
+    };
+    return n <= 8 ? walk.template operator()<BitSearcher>() : walk.template operator()<Searcher>();
 }
 
 ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
@@ -789,7 +541,7 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     std::condition_variable finishedChanged;
     int32_t finished = 0;
 
-    // A job's end, from either walk. Jobs count in the order of the part, so
+    // A job's end. Jobs count in the order of the part, so
     // among runs of the same length the one of the lowest job stays.
     const auto jobEnded = [&](ThreadResult& result, std::size_t i, const PathWitness& best,
                               uint64_t runs) {
@@ -839,48 +591,13 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
         }
         result.Runs = searcher.Runs();
     };
-    const auto walkInLanes = [&]<int K>(ThreadResult& result) {
-        LaneWalker<K> walker(
-            options.N, jobs, options.Stop, &abort,
-            [&](std::size_t& i) {
-                i = nextJob.fetch_add(1);
-                return i < jobs.size();
-            },
-            [&](std::size_t i, const PathWitness& best, uint64_t runs) {
-                jobEnded(result, i, best, runs);
-            });
-        result.Stopped = !walker.Walk();
-        result.Runs = walker.Runs();
-    };
-
     {
         const auto work = [&](int32_t t) {
             ThreadResult& result = results[static_cast<std::size_t>(t)];
             if (options.Walk == ExactWalk::Bits && options.N <= 8) {
                 walkRecursively.template operator()<BitSearcher>(result);
-            } else if (options.Walk != ExactWalk::Lanes) {
-                walkRecursively.template operator()<Searcher>(result);
             } else {
-                switch (options.Lanes) {
-                case 1:
-                    walkInLanes.template operator()<1>(result);
-                    break;
-                case 2:
-                    walkInLanes.template operator()<2>(result);
-                    break;
-                case 3:
-                    walkInLanes.template operator()<3>(result);
-                    break;
-                case 4:
-                    walkInLanes.template operator()<4>(result);
-                    break;
-                case 6:
-                    walkInLanes.template operator()<6>(result);
-                    break;
-                default:
-                    walkInLanes.template operator()<8>(result);
-                    break;
-                }
+                walkRecursively.template operator()<Searcher>(result);
             }
             const std::lock_guard lock(finishedMutex);
             ++finished;

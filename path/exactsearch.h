@@ -43,13 +43,9 @@ enum class ExactWalk {
     // larger board falls back to Bytes.
     Bits,
     // One car, one byte per cell, a board copy per level of the tree: the
-    // former walk, kept to compare against in tests and the bench.
+    // walk for sides above 8. Tests run it on small sides too, as a
+    // reference that Bits must agree with job by job.
     Bytes,
-    // Cars driven side by side by one thread on byte boards, each in its own
-    // job, so that the processor waits on several independent loads at once;
-    // measured slower than Bytes (the moves between two unread cells are
-    // few), kept to compare in the bench.
-    Lanes,
 };
 
 struct ExactSearchOptions {
@@ -72,8 +68,6 @@ struct ExactSearchOptions {
     // How a thread walks its jobs; every walk gives the same runs, lengths
     // and witnesses.
     ExactWalk Walk = ExactWalk::Bits;
-    // Cars side by side for ExactWalk::Lanes: 1, 2, 3, 4, 6 or 8.
-    int32_t Lanes = 4;
     // Jobs to leave out, by their number in the whole search (0-based, the
     // fixed order): jobs a journal says are done.
     std::function<bool(uint64_t)> SkipJob;
@@ -105,3 +99,10 @@ struct ExactJob {
 
 // Every job of side n in the fixed order.
 std::vector<ExactJob> ExactSearchJobs(int32_t n);
+
+// Walks the subtree of one node of side n's tree on the calling thread, with
+// the walk the search uses: the node a job names, or any deeper one (Depth up
+// to 64, choices that lead to a cell not read yet). Its runs, or those walked
+// until stop was set; complete says which.
+uint64_t WalkExactSubtree(int32_t n, const ExactJob& node, const std::atomic<bool>* stop,
+                          bool& complete);

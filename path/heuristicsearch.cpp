@@ -257,9 +257,12 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
         return context.Done.load() || Clock::now() >= end ||
                (options.Stop != nullptr && options.Stop->load());
     };
+    // The widest beam that fits in the memory.
     int32_t widest = MinBeamWidth;
-    while (widest < INT32_MAX / 2 && BeamBytes(options.N, widest * 2) <= BeamMemory) {
-        widest *= 2;
+    int32_t tooWide = INT32_MAX / 2;
+    while (tooWide - widest > 1) {
+        const int32_t middle = widest + (tooWide - widest) / 2;
+        (BeamBytes(options.N, middle) <= BeamMemory ? widest : tooWide) = middle;
     }
     int32_t width = MinBeamWidth;
     uint64_t runs = 0;
@@ -299,8 +302,19 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
             std::max(1e-6, std::chrono::duration<double>(Clock::now() - start).count());
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
         const double fits = 0.9 * double(width) * left / took;
-        width =
-            int32_t(std::clamp(std::min(4.0 * width, fits), double(MinBeamWidth), double(widest)));
+        // Four or two times as wide, or as wide again, whichever still ends
+        // in time: the widths stay on one ladder, so that a faster or slower
+        // machine mostly runs the same beams (a beam of a given width and
+        // seed always gives the same run). Only when not even this width
+        // fits does the last beam get the width that fits.
+        double next = fits;
+        for (const double factor : {4.0, 2.0, 1.0}) {
+            if (factor * width <= fits) {
+                next = factor * width;
+                break;
+            }
+        }
+        width = int32_t(std::clamp(next, double(MinBeamWidth), double(widest)));
     }
     return runs;
 }

@@ -1,5 +1,6 @@
 #include "app/state.h"
 #include "path/entrycheck.h"
+#include "path/exactestimate.h"
 #include "path/exactjournal.h"
 #include "path/beamsearch.h"
 #include "path/exactsearch.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <memory>
 #include <array>
@@ -141,12 +144,20 @@ class TestSearch : public QObject {
     void journalReaderTrustsOnlyWhatItWrites();
     void journalReaderReadsOnlyRegularFiles_data();
     void journalReaderReadsOnlyRegularFiles();
+    void estimateCountsSmallSidesExactly_data();
+    void estimateCountsSmallSidesExactly();
+    void estimateHitsTheRunsOnAverage_data();
+    void estimateHitsTheRunsOnAverage();
+    void estimateIsTheSameOnAnyNumberOfThreads();
+    void estimateTimesTheWalk();
     void everyHeuristicFileIsAValidEntry();
     void beamThatDropsNothingIsTheExactSearch_data();
     void beamThatDropsNothingIsTheExactSearch();
     void wideBeamFindsTheMaximumOfEight();
     void beamIsTheSameOnAnyNumberOfThreads();
     void beamStopsWhenAsked();
+    void beamTakesTheMemoryItIsSizedFor_data();
+    void beamTakesTheMemoryItIsSizedFor();
 };
 
 void TestSearch::fastStepAgreesWithPathStep_data() {
@@ -374,24 +385,17 @@ void TestSearch::jobsCoverEveryBorderStart() {
 
 void TestSearch::everyWalkGivesTheSameRuns_data() {
     QTest::addColumn<int>("n");
-    QTest::addColumn<ExactWalk>("walk");
-    QTest::addColumn<int>("lanes");
-    QTest::addRow("N=4, bits") << 4 << ExactWalk::Bits << 0;
-    QTest::addRow("N=5, bits") << 5 << ExactWalk::Bits << 0;
-    QTest::addRow("N=6, bits") << 6 << ExactWalk::Bits << 0;
-    QTest::addRow("N=5, 1 car") << 5 << ExactWalk::Lanes << 1;
-    QTest::addRow("N=5, 3 cars") << 5 << ExactWalk::Lanes << 3;
-    QTest::addRow("N=6, 4 cars") << 6 << ExactWalk::Lanes << 4;
-    QTest::addRow("N=6, 8 cars") << 6 << ExactWalk::Lanes << 8;
+    QTest::addRow("N=4") << 4;
+    QTest::addRow("N=5") << 5;
+    QTest::addRow("N=6") << 6;
 }
 
-// Every walk goes through the same jobs and finds, job by job, the same
-// longest run, the same number of runs and the same first witness as the
-// byte-board walk: a journal written by one walk holds for the others.
+// The walk in registers goes through the same jobs and finds, job by job, the
+// same longest run, the same number of runs and the same first witness as the
+// byte-board walk (the one sides above 8 use): a journal written by one walk
+// holds for the other.
 void TestSearch::everyWalkGivesTheSameRuns() {
     QFETCH(int, n);
-    QFETCH(ExactWalk, walk);
-    QFETCH(int, lanes);
     struct JobLine {
         int32_t length;
         uint64_t runs;
@@ -402,7 +406,6 @@ void TestSearch::everyWalkGivesTheSameRuns() {
         ExactSearchOptions options;
         options.N = n;
         options.Walk = w;
-        options.Lanes = lanes;
         options.Threads = 2;
         options.JobFinished = [&](uint64_t job, const PathWitness& best, uint64_t runs) {
             jobs[job] = JobLine{best.Length, runs, BoardText(best.Board, n)};
@@ -413,7 +416,7 @@ void TestSearch::everyWalkGivesTheSameRuns() {
     std::map<uint64_t, JobLine> byteJobs;
     std::map<uint64_t, JobLine> walkJobs;
     const ExactSearchResult bytes = searchWith(ExactWalk::Bytes, byteJobs);
-    const ExactSearchResult other = searchWith(walk, walkJobs);
+    const ExactSearchResult other = searchWith(ExactWalk::Bits, walkJobs);
     QVERIFY(bytes.Complete);
     QVERIFY(other.Complete);
     QCOMPARE(byteJobs.size(), ExactSearchJobCount(n));
@@ -689,6 +692,126 @@ void TestSearch::journalReaderReadsOnlyRegularFiles() {
     QCOMPARE(int(read.Files.size()), warnings == 1 ? 1 : 2);
 }
 
+void TestSearch::estimateCountsSmallSidesExactly_data() {
+    QTest::addColumn<int>("n");
+    QTest::addRow("N=4") << 4;
+    QTest::addRow("N=5") << 5;
+    QTest::addRow("N=6") << 6;
+}
+
+// Up to side 6 no level of a sample is wider than its population: the
+// estimate is the exact search's own count of runs, with no spread.
+void TestSearch::estimateCountsSmallSidesExactly() {
+    QFETCH(int, n);
+    ExactSearchOptions search;
+    search.N = n;
+    search.Threads = 2;
+    const ExactSearchResult exact = RunExactSearch(search);
+    QVERIFY(exact.Complete);
+    ExactEstimateOptions options;
+    options.N = n;
+    options.Seconds = 30;
+    options.Threads = 2;
+    options.TimeWalk = false;
+    const ExactEstimate estimate = EstimateExactSearch(options);
+    QVERIFY(estimate.Exact);
+    QCOMPARE(estimate.Samples, 1);
+    QCOMPARE(estimate.Runs, double(exact.Runs));
+    QCOMPARE(estimate.RunsError, 0.0);
+    QCOMPARE(estimate.Jobs, ExactSearchJobCount(n));
+}
+
+void TestSearch::estimateHitsTheRunsOnAverage_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("population");
+    QTest::addColumn<int>("samples");
+    QTest::addRow("N=4, Knuth's single path") << 4 << 1 << 20000;
+    QTest::addRow("N=5, Knuth's single path") << 5 << 1 << 20000;
+    QTest::addRow("N=5, population 4") << 5 << 4 << 5000;
+    QTest::addRow("N=6, population 16") << 6 << 16 << 2000;
+    QTest::addRow("N=6, population 300") << 6 << 300 << 200;
+}
+
+// With populations far narrower than the tree every sample has to choose,
+// and each is off; but the estimate is unbiased, so the mean of many samples
+// (with a fixed seed) lies within a few of its standard errors of the count,
+// and the standard error is small. A weight that lost a factor on the way
+// (a level's children, the middle entry's single first colour) is off by far
+// more.
+void TestSearch::estimateHitsTheRunsOnAverage() {
+    QFETCH(int, n);
+    QFETCH(int, population);
+    QFETCH(int, samples);
+    ExactSearchOptions search;
+    search.N = n;
+    search.Threads = 2;
+    const double runs = double(RunExactSearch(search).Runs);
+    ExactEstimateOptions options;
+    options.N = n;
+    options.Population = population;
+    options.Samples = samples;
+    options.Threads = 2;
+    options.Seed = 26;
+    options.TimeWalk = false;
+    const ExactEstimate estimate = EstimateExactSearch(options);
+    QVERIFY(!estimate.Exact);
+    QCOMPARE(estimate.Samples, samples);
+    QVERIFY2(
+        estimate.RunsError > 0 && estimate.RunsError < 0.02 * runs,
+        qPrintable(QStringLiteral("standard error %1 of %2").arg(estimate.RunsError).arg(runs)));
+    QVERIFY2(std::abs(estimate.Runs - runs) < 4 * estimate.RunsError,
+             qPrintable(QStringLiteral("estimate %1 +- %2, runs %3")
+                            .arg(estimate.Runs)
+                            .arg(estimate.RunsError)
+                            .arg(runs)));
+}
+
+// Each sample has its own seed: a fixed number of samples gives the same
+// estimate however many threads take them.
+void TestSearch::estimateIsTheSameOnAnyNumberOfThreads() {
+    ExactEstimateOptions options;
+    options.N = 9;
+    options.Population = 64;
+    options.Samples = 40;
+    options.Seed = 9;
+    options.TimeWalk = false;
+    options.Threads = 1;
+    const ExactEstimate one = EstimateExactSearch(options);
+    options.Threads = 3;
+    const ExactEstimate three = EstimateExactSearch(options);
+    QCOMPARE(three.Samples, 40);
+    QCOMPARE(three.Runs, one.Runs);
+    QCOMPARE(three.RunsError, one.RunsError);
+    options.Seed = 10;
+    QVERIFY(EstimateExactSearch(options).Runs != one.Runs);
+}
+
+// The time is the runs over a speed measured on the search's own walk; on
+// side 6 the whole search is timed, so the time is that of a few hundred
+// thousand runs: well under a second, and not nothing.
+void TestSearch::estimateTimesTheWalk() {
+    ExactEstimateOptions options;
+    options.N = 6;
+    options.Seconds = 5;
+    options.Threads = 2;
+    const ExactEstimate estimate = EstimateExactSearch(options);
+    QVERIFY(estimate.Exact);
+    QVERIFY(estimate.TimedSubtrees > 0);
+    QVERIFY2(estimate.RunsPerSecond > 1e5 && estimate.RunsPerSecond < 1e10,
+             qPrintable(QString::number(estimate.RunsPerSecond)));
+    QCOMPARE(estimate.Seconds, estimate.Runs / estimate.RunsPerSecond);
+    QVERIFY(estimate.Seconds < 1);
+    QVERIFY(estimate.SecondsError < estimate.Seconds);
+    QCOMPARE(SuggestedPartCount(estimate, 1800), uint64_t(1));
+    // A search of a hundred part-lengths, in parts of that length; never more
+    // parts than jobs.
+    ExactEstimate large = estimate;
+    large.Seconds = 180000;
+    QCOMPARE(SuggestedPartCount(large, 1800), uint64_t(100));
+    large.Seconds = 1e30;
+    QCOMPARE(SuggestedPartCount(large, 1800), large.Jobs);
+}
+
 // Every file the anytime search writes, the very first improvement of a search
 // stopped after microseconds included, must be an entry the jury's check
 // judges ok with the length it claims: many seeds, every side, tiny budgets.
@@ -782,13 +905,16 @@ void TestSearch::wideBeamFindsTheMaximumOfEight() {
 }
 
 // Threads share each level's runs, and ties are broken by a hash, not by a
-// shared random stream: the result must not depend on the threads. Every
-// reported run is a valid entry, each longer than the one before.
+// shared random stream: the result must not depend on the threads. Each
+// thread stores its best children in its own share of the slots, so the more
+// threads, the more kept children that found no slot and are driven again
+// from their parents; that too must not show. Every reported run is a valid
+// entry, each longer than the one before.
 void TestSearch::beamIsTheSameOnAnyNumberOfThreads() {
     for (const int n : {9, 16, 25}) {
         PathWitness first;
         uint64_t firstRuns = 0;
-        for (const int threads : {1, 3}) {
+        for (const int threads : {1, 3, 8}) {
             BeamOptions options;
             options.N = n;
             options.Threads = threads;
@@ -835,6 +961,51 @@ void TestSearch::beamStopsWhenAsked() {
         QVERIFY(!result.Complete);
         QCOMPARE(asked, 5);
     }
+}
+
+void TestSearch::beamTakesTheMemoryItIsSizedFor_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("width");
+    QTest::addRow("N=8") << 8 << 40000;
+    QTest::addRow("N=15") << 15 << 30000;
+    QTest::addRow("N=25") << 25 << 20000;
+}
+
+// The anytime search sizes its widest beam by BeamBytes, so that has to be
+// what a beam takes: measured on the heap while the beam runs, a few levels
+// in. A beam keeps only the children it may keep and no start boards, so
+// the 512 MB the search allows hold a beam of a million runs on side 25,
+// and two million on side 15.
+void TestSearch::beamTakesTheMemoryItIsSizedFor() {
+    QFETCH(int, n);
+    QFETCH(int, width);
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks) + double(info.hblkhd);
+    };
+    {
+        const double before = inUse();
+        const std::vector<char> probe(std::size_t(10) << 20, 1);
+        if (inUse() - before < 9e6)
+            QSKIP("this heap does not report its use");
+    }
+    const double before = inUse();
+    double most = 0;
+    BeamOptions options;
+    options.N = n;
+    options.Width = width;
+    options.Threads = 2;
+    int levels = 0;
+    options.ShouldStop = [&] {
+        most = std::max(most, inUse() - before);
+        return ++levels == 30;
+    };
+    QVERIFY(RunBeamSearch(options).Stopped);
+    const double sized = double(BeamBytes(n, width));
+    QVERIFY2(most <= sized + 1e6 && most >= 0.8 * sized,
+             qPrintable(QStringLiteral("measured %1 bytes, sized for %2").arg(most).arg(sized)));
+    QVERIFY(BeamBytes(25, 1000000) <= std::size_t(512) << 20);
+    QVERIFY(BeamBytes(15, 2000000) <= std::size_t(512) << 20);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)

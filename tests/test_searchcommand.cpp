@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <csignal>
@@ -291,35 +292,59 @@ QMap<QString, QString> JournalLines(const QString& folder, int* duplicates) {
 
 } // namespace
 
-// Every part of N = 6 in 50, killed with SIGKILL at random moments and started
-// again on the same folder until it ends: the same line and the same file as
-// the part run in one go, and no job in the journals twice.
+// Every part of N = 7 in 3, killed with SIGKILL at random moments of its run
+// and started again on the same folder until it ends: the same line and the
+// same file as the part run in one go, and no job in the journals twice. A
+// kill comes at a random moment of the time the part's jobs not yet in the
+// journal take, so kills land before the journal is opened, while it fills
+// and near the end; most leave a part with some of its jobs in the journal.
 void TestSearchCommand::killedPartsResumeToTheSameResult() {
     QTemporaryDir dir;
     const QString folder = dir.filePath("delen");
     QRandomGenerator rng(2012);
+    const int parts = 3;
+    const int jobsPerPart = 20850 / parts;
+    const int killsPerPart = 5;
+    // This part's jobs in the journal.
+    const auto jobsDone = [&](int k) {
+        int duplicates = 0;
+        int done = 0;
+        for (const QString& job : JournalLines(folder, &duplicates).keys())
+            done += job.toInt() % parts == k - 1;
+        return done;
+    };
     int kills = 0;
+    int halfDone = 0; // kills after which a part had some of its jobs in the journal, not all
     int maximum = -1;
-    for (int k = 1; k <= 50; ++k) {
-        const QString part = QStringLiteral("%1/50").arg(k);
+    for (int k = 1; k <= parts; ++k) {
+        const QString part = QStringLiteral("%1/%2").arg(k).arg(parts);
         const QString reference = dir.filePath(QStringLiteral("ref-%1.txt").arg(k));
-        const Outcome plain =
-            RunTelmaris({"search", "--size", "6", "--exact", "--shard", part, "--out", reference});
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome plain = RunTelmaris({"search", "--size", "7", "--exact", "--threads", "2",
+                                           "--shard", part, "--out", reference},
+                                          120000);
+        const double plainMs = double(clock.elapsed());
         QCOMPARE(plain.status, 0);
         const QString resumed = dir.filePath(QStringLiteral("deel-%1.txt").arg(k));
         Outcome last;
         for (int attempt = 0;; ++attempt) {
-            QVERIFY2(attempt < 200, "the part never ends");
+            const double left = 1.0 - double(jobsDone(k)) / jobsPerPart;
             QProcess process;
             process.start(QStringLiteral(TELMARIS_BINARY),
-                          {"search", "--size", "6", "--exact", "--threads", "2", "--shard", part,
+                          {"search", "--size", "7", "--exact", "--threads", "2", "--shard", part,
                            "--parts-dir", folder, "--out", resumed});
             QVERIFY(process.waitForStarted());
-            // Early attempts die young; later ones get more time, so every part ends.
-            if (!process.waitForFinished(int(rng.bounded(5 + 5 * attempt)))) {
+            // The last attempt runs to its end.
+            const int wait =
+                attempt < killsPerPart ? int(rng.bounded(20.0 + plainMs * left)) : 120000;
+            if (!process.waitForFinished(wait)) {
+                QVERIFY(attempt < killsPerPart);
                 ::kill(pid_t(process.processId()), SIGKILL);
                 QVERIFY(process.waitForFinished());
                 ++kills;
+                const int done = jobsDone(k);
+                halfDone += done > 0 && done < jobsPerPart;
                 continue;
             }
             QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -333,12 +358,13 @@ void TestSearchCommand::killedPartsResumeToTheSameResult() {
         maximum = std::max(maximum, last.out.split(' ').value(1).toInt());
     }
     QVERIFY(kills > 0);
-    QCOMPARE(maximum, 163);
+    QVERIFY(halfDone > 0);
+    QCOMPARE(maximum, 261);
     int duplicates = 0;
     const QMap<QString, QString> lines = JournalLines(folder, &duplicates);
     QCOMPARE(duplicates, 0);
-    // 4300 jobs for N = 6, each in some part's journal once.
-    QCOMPARE(lines.size(), 4300);
+    // 20850 jobs for N = 7, each in some part's journal once.
+    QCOMPARE(lines.size(), 20850);
 }
 
 // A journal whose last line lost its end in a crash: that job is searched
