@@ -26,7 +26,7 @@ struct CommandText {
 };
 
 struct RunSetup {
-    QString folder; // the working folder; empty: the test's own
+    QString folder{}; // the working folder; empty: the test's own
     int timeoutMs = 60000;
     // Run as nobody when the test runs as root, so that permissions count.
     bool withoutPrivileges = false;

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "telmarisprocess.h"
+
 #include <csignal>
 #include <sys/types.h>
 
@@ -12,26 +14,10 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = CommandText;
 
 Outcome RunTelmaris(const QStringList& arguments, const QString& folder) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TELMARIS_BINARY), arguments);
-    Outcome o;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return o;
-    }
-    o.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    o.out = QString::fromUtf8(process.readAllStandardOutput());
-    o.err = QString::fromUtf8(process.readAllStandardError());
-    return o;
+    return RunTelmarisText(arguments, RunSetup{.folder = folder});
 }
 
 // A number as the estimate prints it (%g), or -1 when it is not one.

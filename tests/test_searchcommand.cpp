@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "telmarisprocess.h"
+
 #include <csignal>
 #include <functional>
 #include <sys/stat.h>
@@ -22,25 +24,10 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = CommandText;
 
-Outcome RunTelmaris(const QStringList& arguments, int timeoutMs = 30000) {
-    QProcess process;
-    process.start(QStringLiteral(TELMARIS_BINARY), arguments);
-    Outcome o;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return o;
-    }
-    o.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    o.out = QString::fromUtf8(process.readAllStandardOutput());
-    o.err = QString::fromUtf8(process.readAllStandardError());
-    return o;
+Outcome RunSearch(const QStringList& arguments, int timeoutMs = 30000) {
+    return RunTelmarisText(arguments, RunSetup{.timeoutMs = timeoutMs});
 }
 
 // Judges a start-data file as the jury's check does: read as "Ophalen" reads it
@@ -128,14 +115,14 @@ void TestSearchCommand::usageErrors_data() {
 void TestSearchCommand::usageErrors() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Outcome o = RunTelmaris(arguments);
+    const Outcome o = RunSearch(arguments);
     QCOMPARE(o.status, 2);
     QVERIFY2(o.err.contains(message), qPrintable(o.err));
     QCOMPARE(o.out, QString());
 }
 
 void TestSearchCommand::helpIsDutch() {
-    const Outcome o = RunTelmaris({"search", "--help"});
+    const Outcome o = RunSearch({"search", "--help"});
     QCOMPARE(o.status, 0);
     QVERIFY(o.out.startsWith("Gebruik: telmaris search --size N"));
     QVERIFY(o.out.contains("--shard K/M"));
@@ -149,7 +136,7 @@ void TestSearchCommand::helpIsDutch() {
 void TestSearchCommand::smallSidesEndWithTheMaximum() {
     QTemporaryDir dir;
     const QString path = dir.filePath("vijf.txt");
-    const Outcome o = RunTelmaris({"search", "--size", "5", "--seconds", "600", "--out", path});
+    const Outcome o = RunSearch({"search", "--size", "5", "--seconds", "600", "--out", path});
     QCOMPARE(o.status, 0);
     QVERIFY2(o.out.endsWith("beste 84 " + path + "\n"), qPrintable(o.out));
     QCOMPARE(RunFile(path), 84);
@@ -170,7 +157,7 @@ void TestSearchCommand::exactRunWritesItsWitness() {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.txt");
     const Outcome o =
-        RunTelmaris({"search", "--size", QString::number(size), "--exact", "--out", path});
+        RunSearch({"search", "--size", QString::number(size), "--exact", "--out", path});
     QCOMPARE(o.status, 0);
     QCOMPARE(o.out, QStringLiteral("maximum %1 ").arg(maximum) + path + "\n");
     int claimed = -1;
@@ -179,7 +166,7 @@ void TestSearchCommand::exactRunWritesItsWitness() {
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"lang.txt"});
 
-    const Outcome check = RunTelmaris({"check", "--csv", path});
+    const Outcome check = RunSearch({"check", "--csv", path});
     QCOMPARE(check.status, 0);
     const QStringList row = check.out.split("\r\n").value(1).split(',');
     QCOMPARE(row.value(1), QString::number(size));
@@ -205,13 +192,13 @@ void TestSearchCommand::partsMergeInTheirSharedFolder() {
     QTemporaryDir dir;
     const QString folder = dir.filePath("delen-5");
     for (const int k : parts) {
-        const Outcome o = RunTelmaris({"search", "--size", "5", "--exact", "--threads", "1",
-                                       "--shard", QStringLiteral("%1/3").arg(k), "--parts-dir",
-                                       folder, "--out", dir.filePath(QString::number(k))});
+        const Outcome o = RunSearch({"search", "--size", "5", "--exact", "--threads", "1",
+                                     "--shard", QStringLiteral("%1/3").arg(k), "--parts-dir",
+                                     folder, "--out", dir.filePath(QString::number(k))});
         QCOMPARE(o.status, 0);
     }
     const Outcome merged =
-        RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
     QCOMPARE(merged.status, status);
     const QStringList lines = merged.out.trimmed().split('\n');
     QCOMPARE(lines.value(0), first);
@@ -227,8 +214,8 @@ void TestSearchCommand::partsMergeInTheirSharedFolder() {
 void TestSearchCommand::heuristicReportsRisingLengths() {
     QTemporaryDir dir;
     const QString path = dir.filePath("beste.txt");
-    const Outcome o = RunTelmaris({"search", "--size", "9", "--seconds", "0.5", "--threads", "1",
-                                   "--seed", "7", "--out", path});
+    const Outcome o = RunSearch({"search", "--size", "9", "--seconds", "0.5", "--threads", "1",
+                                 "--seed", "7", "--out", path});
     QCOMPARE(o.status, 0);
     QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() >= 2);
@@ -321,9 +308,9 @@ void TestSearchCommand::killedPartsResumeToTheSameResult() {
         const QString reference = dir.filePath(QStringLiteral("ref-%1.txt").arg(k));
         QElapsedTimer clock;
         clock.start();
-        const Outcome plain = RunTelmaris({"search", "--size", "7", "--exact", "--threads", "2",
-                                           "--shard", part, "--out", reference},
-                                          120000);
+        const Outcome plain = RunSearch({"search", "--size", "7", "--exact", "--threads", "2",
+                                         "--shard", part, "--out", reference},
+                                        120000);
         const double plainMs = double(clock.elapsed());
         QCOMPARE(plain.status, 0);
         const QString resumed = dir.filePath(QStringLiteral("deel-%1.txt").arg(k));
@@ -372,8 +359,8 @@ void TestSearchCommand::killedPartsResumeToTheSameResult() {
 void TestSearchCommand::tornJournalLineIsDoneAgain() {
     QTemporaryDir dir;
     const QString folder = dir.filePath("delen");
-    const Outcome first = RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder,
-                                       "--out", dir.filePath("eerst.txt")});
+    const Outcome first = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                     "--out", dir.filePath("eerst.txt")});
     QCOMPARE(first.status, 0);
     const QStringList journals = QDir(folder).entryList({"*.journaal"}, QDir::Files);
     QCOMPARE(journals.size(), 1);
@@ -391,8 +378,8 @@ void TestSearchCommand::tornJournalLineIsDoneAgain() {
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(text), text.size());
     }
-    const Outcome again = RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder,
-                                       "--out", dir.filePath("weer.txt")});
+    const Outcome again = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                     "--out", dir.filePath("weer.txt")});
     QCOMPARE(again.status, 0);
     QCOMPARE(again.out, QString(first.out).replace("eerst.txt", "weer.txt"));
     QCOMPARE(ReadBytes(dir.filePath("weer.txt")), ReadBytes(dir.filePath("eerst.txt")));
@@ -409,8 +396,8 @@ void TestSearchCommand::journalFolderThatCannotBeWritten() {
     QTemporaryDir dir;
     const QString file = dir.filePath("bestand");
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-    const Outcome o = RunTelmaris({"search", "--size", "4", "--exact", "--parts-dir", file, "--out",
-                                   dir.filePath("uit.txt")});
+    const Outcome o = RunSearch({"search", "--size", "4", "--exact", "--parts-dir", file, "--out",
+                                 dir.filePath("uit.txt")});
     QCOMPARE(o.status, 2);
     QVERIFY2(o.err.contains("geen map"), qPrintable(o.err));
     QVERIFY(o.out.isEmpty());
@@ -444,10 +431,10 @@ QString CompleteJournal(int n) {
     static QMap<int, QString> folders;
     if (!folders.contains(n)) {
         const QString folder = store.filePath(QStringLiteral("n%1").arg(n));
-        const Outcome o = RunTelmaris({"search", "--size", QString::number(n), "--exact",
-                                       "--threads", "2", "--parts-dir", folder, "--out",
-                                       store.filePath(QStringLiteral("n%1.txt").arg(n))},
-                                      300000);
+        const Outcome o = RunSearch({"search", "--size", QString::number(n), "--exact", "--threads",
+                                     "2", "--parts-dir", folder, "--out",
+                                     store.filePath(QStringLiteral("n%1.txt").arg(n))},
+                                    300000);
         if (o.status != 0 || QDir(folder).entryList({"*.journaal"}, QDir::Files).size() != 1)
             return QString();
         folders[n] = folder;
@@ -615,36 +602,33 @@ JournalEdit FiguresOfAnotherSide(int from, int n, bool keepCheckValues) {
 // Runs telmaris with its virtual memory limited, so that a reader that keeps
 // what it reads fails instead of taking the machine's memory. The sanitizers
 // reserve terabytes of address space, so there the limit is left out.
-void StartLimited(QProcess& process, const QStringList& arguments) {
+QString MemoryLimit() {
 #if defined(__SANITIZE_ADDRESS__)
-    const QString limit = QStringLiteral("unlimited");
+    return QStringLiteral("unlimited");
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    const QString limit = QStringLiteral("unlimited");
+    return QStringLiteral("unlimited");
 #else
-    const QString limit = QStringLiteral("2000000");
+    return QStringLiteral("2000000");
 #endif
 #else
-    const QString limit = QStringLiteral("2000000");
+    return QStringLiteral("2000000");
 #endif
-    process.start("sh", QStringList{"-c", "ulimit -v " + limit + "; exec \"$0\" \"$@\"",
+}
+
+void StartLimited(QProcess& process, const QStringList& arguments) {
+    process.start("sh", QStringList{"-c", "ulimit -v " + MemoryLimit() + "; exec \"$0\" \"$@\"",
                                     QStringLiteral(TELMARIS_BINARY)} +
                             arguments);
 }
 
 Outcome RunTelmarisLimited(const QStringList& arguments, int timeoutMs) {
-    QProcess process;
-    StartLimited(process, arguments);
-    Outcome o;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return o;
-    }
-    o.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    o.out = QString::fromUtf8(process.readAllStandardOutput());
-    o.err = QString::fromUtf8(process.readAllStandardError());
-    return o;
+    return AsText(
+        RunProgram(QStringLiteral("sh"),
+                   QStringList{"-c", "ulimit -v " + MemoryLimit() + "; exec \"$0\" \"$@\"",
+                               QStringLiteral(TELMARIS_BINARY)} +
+                       arguments,
+                   RunSetup{.timeoutMs = timeoutMs}));
 }
 
 } // namespace
@@ -736,7 +720,7 @@ void TestSearchCommand::tamperedJournal() {
     QVERIFY(!places.contains("schrijven mislukt"));
     QVERIFY(message.isEmpty() || !places.isEmpty());
     const QString out = dir.filePath("uit.txt");
-    const Outcome o = RunTelmaris(
+    const Outcome o = RunSearch(
         {"search", "--size", QString::number(size), "--exact", "--parts-dir", folder, "--out", out},
         120000);
     QCOMPARE(o.status, status);
@@ -924,15 +908,15 @@ void TestSearchCommand::olderWitnessesAreRemoved() {
     }
     QVERIFY(WriteBytes(journal, kept));
     // The shorter job alone, as its own part, keeps its witness.
-    const Outcome first = RunTelmaris({"search", "--size", "5", "--exact", "--shard",
-                                       QStringLiteral("%1/834").arg(shorter + 1), "--parts-dir",
-                                       folder, "--out", dir.filePath("eerst.txt")});
+    const Outcome first = RunSearch({"search", "--size", "5", "--exact", "--shard",
+                                     QStringLiteral("%1/834").arg(shorter + 1), "--parts-dir",
+                                     folder, "--out", dir.filePath("eerst.txt")});
     QCOMPARE(first.status, 0);
     QCOMPARE(QDir(folder).entryList({"n5-taak-*.txt"}, QDir::Files),
              QStringList{QStringLiteral("n5-taak-%1.txt").arg(shorter)});
     // The whole search then finds 84, keeps its witness and removes the other.
-    const Outcome whole = RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder,
-                                       "--out", dir.filePath("heel.txt")});
+    const Outcome whole = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                     "--out", dir.filePath("heel.txt")});
     QCOMPARE(whole.status, 0);
     QCOMPARE(whole.out, "maximum 84 " + dir.filePath("heel.txt") + "\n");
     QCOMPARE(QDir(folder).entryList({"n5-taak-*.txt"}, QDir::Files),
@@ -1011,7 +995,7 @@ void TestSearchCommand::statusOfAProof() {
     edit(folder);
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const Outcome o =
-        RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
     QCOMPARE(o.status, status);
     QCOMPARE(o.out, QString(expected).replace("%1", folder).replace("%2", journal));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -1079,8 +1063,8 @@ void TestSearchCommand::verifyDrawsJobsAndWalksThemAgain() {
     QVERIFY(CopyCompleteJournal(5, folder));
     const QString journal = JournalIn(folder);
     edit(folder);
-    const Outcome o = RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder,
-                                   "--verify", count, "--seed", "5", "--threads", "2"});
+    const Outcome o = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                 "--verify", count, "--seed", "5", "--threads", "2"});
     QCOMPARE(o.status, status);
     const QRegularExpression pattern(
         expected.contains("%1") ? expected.arg(QRegularExpression::escape(journal)) : expected);
@@ -1118,7 +1102,7 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
     const QByteArray otherText = LineText(5, 0, 0, 1);
     QVERIFY(WriteBytes(other, otherText));
     const Outcome o =
-        RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
     QCOMPARE(o.status, 0);
     QCOMPARE(o.out, "omgezet " + journal + " 834 regels\n");
     QCOMPARE(ReadBytes(journal), expected);
@@ -1130,7 +1114,7 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
              3);
     // Once more: nothing left to convert.
     const Outcome again =
-        RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
     QCOMPARE(again.status, 0);
     QCOMPARE(again.out, QStringLiteral("niets om te zetten\n"));
     QCOMPARE(ReadBytes(journal), expected);
@@ -1139,7 +1123,7 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
     QVERIFY(
         WriteBytes(QDir(folder).filePath("n5-zz.journaal"), "n5 taak 209 lengte 83 ritten 36\n"));
     const Outcome conflict =
-        RunTelmaris({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
     QCOMPARE(conflict.status, 2);
     QVERIFY2(conflict.err.contains("tegenstrijdig"), qPrintable(conflict.err));
     QCOMPARE(ReadBytes(journal), older);
@@ -1177,7 +1161,7 @@ void TestSearchCommand::journalModesRefuseWhatDoesNotFit_data() {
 void TestSearchCommand::journalModesRefuseWhatDoesNotFit() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Outcome o = RunTelmaris(arguments);
+    const Outcome o = RunSearch(arguments);
     QCOMPARE(o.status, 2);
     QVERIFY2(o.err.contains(message), qPrintable(o.err));
     QCOMPARE(o.out, QString());
