@@ -1,4 +1,5 @@
 #include "path/beamsearch.h"
+#include "path/mix.h"
 
 #include <algorithm>
 #include <array>
@@ -43,15 +44,6 @@ int32_t MovesOf(uint64_t header) {
 
 bool TestBit(const uint64_t* bits, int32_t i) {
     return (bits[i >> 6] >> (i & 63) & 1) != 0;
-}
-
-// A well-mixed hash: breaks ties between runs of equal score without a shared
-// random stream, so the result does not depend on the number of threads.
-uint64_t Mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
 }
 
 int32_t WordsFor(int32_t n) {

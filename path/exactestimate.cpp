@@ -1,4 +1,5 @@
 #include "path/exactestimate.h"
+#include "path/mix.h"
 
 #include "path/exactsearch.h"
 
@@ -23,13 +24,6 @@ constexpr uint8_t Unknown = 4; // not read yet
 // Deepest node the search's walk can be started on: its choices fit in a
 // 64-bit word.
 constexpr int32_t MaxFixedDepth = 64;
-
-uint64_t Mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 // Up to side 6 wide enough that no level has to choose: the count is exact
 // and takes a fraction of a second. Beyond, 1024 gave about the smallest

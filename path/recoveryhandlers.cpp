@@ -11,19 +11,6 @@
 
 namespace {
 
-StartData DesignData(const ProgramState& s) {
-    StartData d;
-    d.N = s.GameNSize;
-    // The start-data file holds the board over 1..N only.
-    for (int32_t x = 1; x <= s.GameNSize; ++x)
-        for (int32_t y = 1; y <= s.GameNSize; ++y)
-            d.Board[x][y] = s.InitPixellArray[x][y];
-    d.InitX = s.InitX;
-    d.InitY = s.InitY;
-    d.InitO = s.InitO;
-    return d;
-}
-
 QString RestoreQuestion(const LeftDesign& left) {
     const QString side = QString::number(left.design.N);
     return QStringLiteral(
@@ -76,7 +63,7 @@ bool TF_Telm2012::writeRecovery() {
         m_recovery->remove();
         return true;
     }
-    if (m_recovery->write(DesignData(*m_state)))
+    if (m_recovery->write(DesignStartData(*m_state)))
         return true;
     if (!m_recoveryWarned) {
         // Once: the program goes on as before, only without the safety net.

@@ -297,3 +297,15 @@ StartDataReadResult ReadStartData(std::string_view text) {
     r.data = d;
     return r;
 }
+
+StartData DesignStartData(const ProgramState& s) {
+    StartData d;
+    d.N = s.GameNSize;
+    for (int32_t x = 1; x <= s.GameNSize; ++x)
+        for (int32_t y = 1; y <= s.GameNSize; ++y)
+            d.Board[x][y] = s.InitPixellArray[x][y];
+    d.InitX = s.InitX;
+    d.InitY = s.InitY;
+    d.InitO = s.InitO;
+    return d;
+}

@@ -32,6 +32,10 @@ struct StartData {
 std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, int32_t InitX,
                                         int32_t InitY, int32_t InitO, std::optional<int32_t> PC);
 
+// The design a state holds (size, start board over 1..N, start cell and
+// direction), as a start-data file keeps it.
+StartData DesignStartData(const ProgramState& s);
+
 // Line N + 4 for a run that never ends.
 constexpr const char* NeverEndingLengthLine =
     "- Aantal stappen van de auto: de auto komt nooit aan de rand";

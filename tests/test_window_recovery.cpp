@@ -57,16 +57,7 @@ QString DesignText(const StartData& d) {
 
 // The design the window holds, as the start-data file keeps it.
 StartData WindowDesign(const Window& w) {
-    const ProgramState& s = w.s();
-    StartData d;
-    d.N = s.GameNSize;
-    for (int x = 1; x <= d.N; ++x)
-        for (int y = 1; y <= d.N; ++y)
-            d.Board[x][y] = s.InitPixellArray[x][y];
-    d.InitX = s.InitX;
-    d.InitY = s.InitY;
-    d.InitO = s.InitO;
-    return d;
+    return DesignStartData(w.s());
 }
 
 bool WriteAll(const QString& path, const QByteArray& bytes) {
