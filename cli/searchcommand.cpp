@@ -289,17 +289,22 @@ int RunEstimate(const QString& command, const SearchSettings& s, bool terminal) 
     }
     if (e.Exact) {
         std::printf("ritten %.0f (precies geteld)\n", e.Runs);
+    } else if (e.Samples < 2) {
+        std::printf("ritten %.3g (1 steekproef, zonder interval)\n", e.Runs);
     } else {
         std::printf("ritten %.3g (95%%-interval %.3g tot %.3g, %d steekproeven)\n", e.Runs,
-                    std::max(0.0, e.Runs - 1.96 * e.RunsError), e.Runs + 1.96 * e.RunsError,
-                    e.Samples);
+                    e.RunsLow, e.RunsHigh, e.Samples);
     }
     if (e.RunsPerSecond > 0) {
         std::printf("snelheid %.3g ritten per processorseconde (gemeten op %d deelbomen)\n",
                     e.RunsPerSecond, e.TimedSubtrees);
-        std::printf("processortijd %s (95%%-interval %s tot %s)\n", DurationText(e.Seconds).c_str(),
-                    DurationText(std::max(0.0, e.Seconds - 1.96 * e.SecondsError)).c_str(),
-                    DurationText(e.Seconds + 1.96 * e.SecondsError).c_str());
+        if (e.Exact || e.Samples >= 2) {
+            std::printf("processortijd %s (95%%-interval %s tot %s)\n",
+                        DurationText(e.Seconds).c_str(), DurationText(e.SecondsLow).c_str(),
+                        DurationText(e.SecondsHigh).c_str());
+        } else {
+            std::printf("processortijd %s (zonder interval)\n", DurationText(e.Seconds).c_str());
+        }
         const uint64_t parts = SuggestedPartCount(e, PartSeconds);
         std::printf("delen %llu van elk ongeveer %s processortijd: --shard K/%llu (%llu taken)\n",
                     (unsigned long long)parts, DurationText(e.Seconds / double(parts)).c_str(),

@@ -244,7 +244,57 @@ double ThreadSeconds() {
 
 } // namespace
 
+double StudentT95(int32_t degrees) {
+    static constexpr double Table[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306,
+                                       2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131, 2.120,
+                                       2.110,  2.101, 2.093, 2.086, 2.080, 2.074, 2.069, 2.064,
+                                       2.060,  2.056, 2.052, 2.048, 2.045, 2.042};
+    constexpr int32_t TableSize = int32_t(sizeof(Table) / sizeof(Table[0]));
+    if (degrees < 1) {
+        return INFINITY;
+    }
+    if (degrees <= TableSize) {
+        return Table[degrees - 1];
+    }
+    // Beyond the table, the first terms of the Cornish-Fisher expansion around
+    // the normal quantile; within 0.001 of the true value from 30 degrees on.
+    const double z = 1.959964;
+    const double v = degrees;
+    return z + (z * z * z + z) / (4 * v) +
+           (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * v * v) +
+           (3 * std::pow(z, 7) + 19 * std::pow(z, 5) + 17 * z * z * z - 15 * z) / (384 * v * v * v);
+}
+
+namespace {
+
+// A 95% interval around value from a standard error that `samples` samples
+// gave; none (the value itself) without a spread.
+void SetInterval(double value, double error, int32_t samples, double& low, double& high) {
+    const double margin = samples > 1 && error > 0 ? StudentT95(samples - 1) * error : 0;
+    low = std::max(0.0, value - margin);
+    high = value + margin;
+}
+
+ExactEstimate EstimateWithoutIntervals(const ExactEstimateOptions& options);
+
+} // namespace
+
 ExactEstimate EstimateExactSearch(const ExactEstimateOptions& options) {
+    ExactEstimate e = EstimateWithoutIntervals(options);
+    SetInterval(e.Runs, e.RunsError, e.Samples, e.RunsLow, e.RunsHigh);
+    // The time's error adds the speed's to the runs' (none when counted
+    // exactly); the smaller of the two sample counts sets its degrees of
+    // freedom.
+    const int32_t timeSamples = e.Exact                ? e.TimedSubtrees
+                                : e.TimedSubtrees > 1 ? std::min(e.Samples, e.TimedSubtrees)
+                                                      : e.Samples;
+    SetInterval(e.Seconds, e.SecondsError, timeSamples, e.SecondsLow, e.SecondsHigh);
+    return e;
+}
+
+namespace {
+
+ExactEstimate EstimateWithoutIntervals(const ExactEstimateOptions& options) {
     const int32_t n = options.N;
     const int32_t population = options.Population > 0 ? options.Population : DefaultPopulation(n);
     const int32_t threads = std::max(1, options.Threads);
@@ -457,6 +507,8 @@ ExactEstimate EstimateExactSearch(const ExactEstimateOptions& options) {
     estimate.SecondsError = estimate.Seconds * relative;
     return estimate;
 }
+
+} // namespace
 
 uint64_t SuggestedPartCount(const ExactEstimate& estimate, double partSeconds) {
     const double parts = std::ceil(estimate.Seconds / std::max(1.0, partSeconds));

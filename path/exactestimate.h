@@ -59,11 +59,23 @@ struct ExactEstimate {
     // the runs and the speed).
     double Seconds = 0;
     double SecondsError = 0;
+    // 95% intervals: the mean plus or minus Student's t for the samples'
+    // degrees of freedom times the standard error (a few samples spread
+    // widely, so two samples give a wide interval, not a 1.96 one), never
+    // below 0. Low == High == the value when counted exactly.
+    double RunsLow = 0;
+    double RunsHigh = 0;
+    double SecondsLow = 0;
+    double SecondsHigh = 0;
     uint64_t Jobs = 0; // of the whole search, as --shard counts them
     bool Stopped = false;
 };
 
 ExactEstimate EstimateExactSearch(const ExactEstimateOptions& options);
+
+// The two-sided 95% quantile of Student's t with `degrees` degrees of
+// freedom (>= 1): 12.71 for 1, 2.09 for 20, towards 1.96 for many.
+double StudentT95(int32_t degrees);
 
 // How many parts (--shard K/M) make each part take about partSeconds of one
 // processor: at least 1, at most one job per part.

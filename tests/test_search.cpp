@@ -149,6 +149,8 @@ class TestSearch : public QObject {
     void estimateHitsTheRunsOnAverage_data();
     void estimateHitsTheRunsOnAverage();
     void estimateIsTheSameOnAnyNumberOfThreads();
+    void estimateIntervalWidensWithFewSamples_data();
+    void estimateIntervalWidensWithFewSamples();
     void estimateTimesTheWalk();
     void everyHeuristicFileIsAValidEntry();
     void beamThatDropsNothingIsTheExactSearch_data();
@@ -784,6 +786,39 @@ void TestSearch::estimateIsTheSameOnAnyNumberOfThreads() {
     QCOMPARE(three.RunsError, one.RunsError);
     options.Seed = 10;
     QVERIFY(EstimateExactSearch(options).Runs != one.Runs);
+}
+
+void TestSearch::estimateIntervalWidensWithFewSamples_data() {
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<double>("t");
+    QTest::addRow("2 samples") << 2 << 12.706;
+    QTest::addRow("3 samples") << 3 << 4.303;
+    QTest::addRow("11 samples") << 11 << 2.228;
+    QTest::addRow("31 samples") << 31 << 2.042;
+    QTest::addRow("41 samples, beyond the table") << 41 << 2.021;
+    QTest::addRow("121 samples") << 121 << 1.980;
+}
+
+// The 95% interval is Student's: a handful of samples of a heavy-tailed
+// estimate says little, so two samples give an interval 6.5 times as wide as
+// the normal 1.96 standard errors, and many samples come close to 1.96.
+void TestSearch::estimateIntervalWidensWithFewSamples() {
+    QFETCH(int, samples);
+    QFETCH(double, t);
+    QVERIFY2(std::abs(StudentT95(samples - 1) - t) < 0.001,
+             qPrintable(QString::number(StudentT95(samples - 1))));
+    ExactEstimateOptions options;
+    options.N = 9;
+    options.Population = 16;
+    options.Samples = samples;
+    options.Seed = 3;
+    options.TimeWalk = false;
+    options.Threads = 2;
+    const ExactEstimate e = EstimateExactSearch(options);
+    QVERIFY(e.RunsError > 0);
+    QVERIFY2(std::abs((e.RunsHigh - e.Runs) / e.RunsError - t) < 0.001,
+             qPrintable(QString::number((e.RunsHigh - e.Runs) / e.RunsError)));
+    QCOMPARE(e.RunsLow, std::max(0.0, e.Runs - (e.RunsHigh - e.Runs)));
 }
 
 // The time is the runs over a speed measured on the search's own walk; on
