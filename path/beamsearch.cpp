@@ -57,15 +57,6 @@ int32_t EntriesFor(int32_t n) {
     return (n + 1) / 2;
 }
 
-// What a cell of distance from the border is worth, in moves. On a large
-// board a run near the middle has room to go on that a run by the edge has
-// not, and the longest runs there come from beams that value it: in 60 s on
-// 2 cores, side 25 reached 20 262 moves with this weight and 18 022 without.
-// Up to side 12 it made no difference.
-int32_t CentreWeightFor(int32_t n) {
-    return std::max(0, n - 12);
-}
-
 // Slots for stored children per run kept: a margin over one for children
 // stored on a guess that turned out too low.
 constexpr std::size_t SlotsPerRun8 = 9; // in eighths
@@ -75,7 +66,8 @@ class Beam {
     explicit Beam(const BeamOptions& options)
         : m_options(options), m_n(options.N), m_width(options.N + 2), m_words(WordsFor(options.N)),
           m_stride(StrideFor(options.N)), m_threads(std::max(1, options.Threads)),
-          m_centreWeight(CentreWeightFor(options.N)),
+          m_centreWeight(options.CentreWeight >= 0 ? options.CentreWeight
+                                                   : BeamCentreWeight(options.N)),
           m_capacity(std::max<std::size_t>(std::size_t(std::max(1, options.Width)),
                                            std::size_t(EntriesFor(options.N)))),
           m_slots(m_capacity * SlotsPerRun8 / 8 + 1), m_outside(std::size_t(m_words), 0),
@@ -202,6 +194,12 @@ class Beam {
         return std::min(std::min(x, y), std::min(m_n + 1 - x, m_n + 1 - y)) - 1;
     }
 
+    // The hash the children of this level draw their jitter from, apart
+    // from the one that breaks ties.
+    uint64_t JitterSalt() const {
+        return Mix(Mix(m_options.Seed + 1) ^ (uint64_t(m_level) << 40));
+    }
+
     uint64_t* Node(std::vector<uint64_t>& buffer, std::size_t slot) {
         return buffer.data() + slot * m_stride;
     }
@@ -326,7 +324,11 @@ class Beam {
                     m_scores[child] = -1;
                     continue;
                 }
-                const int32_t score = moves + m_centreWeight * DistanceToBorder(CellOf(node[0]));
+                int32_t score = moves + m_centreWeight * DistanceToBorder(CellOf(node[0]));
+                if (m_options.Jitter > 1) {
+                    score += int32_t((Mix(m_jitterSalt ^ child) >> 32) %
+                                     uint64_t(m_options.Jitter));
+                }
                 m_scores[child] = score;
                 if (std::size_t(score) >= slice.Histogram.size()) {
                     slice.Histogram.resize(std::size_t(score) * 2 + 64, 0);
@@ -409,6 +411,7 @@ class Beam {
             return;
         }
         ++m_level;
+        m_jitterSalt = JitterSalt();
         std::swap(m_from, m_to);
         std::swap(m_kept, m_nextKept);
         if (m_kept.empty()) {
@@ -547,6 +550,7 @@ class Beam {
     std::vector<uint32_t> m_histogram;
     std::vector<Slice> m_slices;
     int32_t m_level = 0;
+    uint64_t m_jitterSalt = JitterSalt();
     PathWitness m_best;
     uint64_t m_runs = 0;
     bool m_dropped = false;
@@ -560,6 +564,14 @@ class Beam {
 BeamResult RunBeamSearch(const BeamOptions& options) {
     Beam beam(options);
     return beam.Run();
+}
+
+// On a large board a run near the middle has room to go on that a run by
+// the edge has not, and the longest runs there come from beams that value
+// it: in 60 s on 2 cores, side 25 reached 20 262 moves with this weight and
+// 18 022 without. Up to side 12 it made no difference.
+int32_t BeamCentreWeight(int32_t n) {
+    return std::max(0, n - 12);
 }
 
 std::size_t BeamBytes(int32_t n, int32_t width) {

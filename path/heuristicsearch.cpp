@@ -4,6 +4,7 @@
 #include "path/faststep.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <chrono>
 #include <mutex>
@@ -247,10 +248,30 @@ uint64_t ExactJobsWorker(const HeuristicOptions& options, WorkerContext& context
     return result.Runs;
 }
 
-// Beams of growing width (see beamsearch.h), each sized to end within the
-// time left, as long as the time lasts; at the widest that fits in memory,
-// further beams differ in how they break ties. A beam that drops nothing has
-// searched everything: its best is the maximum.
+// A beam widens only while the wider one would leave time for this many of
+// its width (itself included).
+constexpr double WidenWhileRoomFor = 4;
+
+// A repeated beam's scoring: a jitter of up to 15 moves on each child, and up
+// to three times the side's weight on the centre, drawn from r. On side 25
+// single beams of width 65536 so scored found 18 200 to 20 700 moves; which
+// scoring found the longest varied with the seed.
+void VaryScore(BeamOptions& beam, uint64_t r) {
+    static constexpr std::array<int32_t, 6> Jitters = {0, 1, 2, 4, 8, 16};
+    static constexpr std::array<int32_t, 5> WeightTenths = {10, 10, 15, 20, 30};
+    beam.Jitter = Jitters[r % Jitters.size()];
+    beam.CentreWeight =
+        (BeamCentreWeight(beam.N) * WeightTenths[(r >> 8) % WeightTenths.size()] + 5) / 10;
+}
+
+// Beams of growing width (see beamsearch.h), as long as the time lasts. A
+// beam widens only while the wider one leaves time for about three more of
+// its width; from then on every beam has that width and scores its runs a
+// little differently (a random jitter, another weight on the centre). A beam
+// of one width keeps much the same runs whatever its seed, so repeating it
+// unchanged finds little, and a beam twice as wide is not reliably better
+// than the best of two different ones. A beam that drops nothing has searched
+// everything: its best is the maximum.
 uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int32_t threads) {
     const Clock::time_point end = context.End;
     const auto timeIsUp = [&] {
@@ -265,6 +286,7 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
         (BeamBytes(options.N, middle) <= BeamMemory ? widest : tooWide) = middle;
     }
     int32_t width = MinBeamWidth;
+    bool varied = false;
     uint64_t runs = 0;
     while (!timeIsUp()) {
         BeamOptions beam;
@@ -272,6 +294,9 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
         beam.Width = width;
         beam.Threads = threads;
         beam.Seed = context.Rng();
+        if (varied) {
+            VaryScore(beam, context.Rng());
+        }
         beam.ShouldStop = timeIsUp;
         beam.Improved = [&](const PathWitness& w) { context.Keeper.Offer(w); };
         const Clock::time_point start = Clock::now();
@@ -302,19 +327,21 @@ uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int
             std::max(1e-6, std::chrono::duration<double>(Clock::now() - start).count());
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
         const double fits = 0.9 * double(width) * left / took;
-        // Four or two times as wide, or as wide again, whichever still ends
-        // in time: the widths stay on one ladder, so that a faster or slower
-        // machine mostly runs the same beams (a beam of a given width and
-        // seed always gives the same run). Only when not even this width
+        // Four or two times as wide while that leaves room for more of it;
+        // the widths stay on one ladder, so that a faster or slower machine
+        // mostly runs the same beams (a beam of a given width, seed and
+        // scoring always gives the same run). Only when not even this width
         // fits does the last beam get the width that fits.
-        double next = fits;
-        for (const double factor : {4.0, 2.0, 1.0}) {
-            if (factor * width <= fits) {
+        double next = std::min(double(width), fits);
+        for (const double factor : {4.0, 2.0}) {
+            if (factor * width * WidenWhileRoomFor <= fits) {
                 next = factor * width;
                 break;
             }
         }
-        width = int32_t(std::clamp(next, double(MinBeamWidth), double(widest)));
+        const int32_t nextWidth = int32_t(std::clamp(next, double(MinBeamWidth), double(widest)));
+        varied = nextWidth <= width;
+        width = nextWidth;
     }
     return runs;
 }
