@@ -196,9 +196,7 @@ class Beam {
 
     // The hash the children of this level draw their jitter from, apart
     // from the one that breaks ties.
-    uint64_t JitterSalt() const {
-        return Mix(Mix(m_options.Seed + 1) ^ (uint64_t(m_level) << 40));
-    }
+    uint64_t JitterSalt() const { return Mix(Mix(m_options.Seed + 1) ^ (uint64_t(m_level) << 40)); }
 
     uint64_t* Node(std::vector<uint64_t>& buffer, std::size_t slot) {
         return buffer.data() + slot * m_stride;
@@ -326,8 +324,8 @@ class Beam {
                 }
                 int32_t score = moves + m_centreWeight * DistanceToBorder(CellOf(node[0]));
                 if (m_options.Jitter > 1) {
-                    score += int32_t((Mix(m_jitterSalt ^ child) >> 32) %
-                                     uint64_t(m_options.Jitter));
+                    score +=
+                        int32_t((Mix(m_jitterSalt ^ child) >> 32) % uint64_t(m_options.Jitter));
                 }
                 m_scores[child] = score;
                 if (std::size_t(score) >= slice.Histogram.size()) {

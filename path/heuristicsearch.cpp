@@ -254,8 +254,8 @@ constexpr double WidenWhileRoomFor = 4;
 
 // A repeated beam's scoring: a jitter of up to 15 moves on each child, and up
 // to three times the side's weight on the centre, drawn from r. On side 25
-// single beams of width 65536 so scored found 18 200 to 20 700 moves; which
-// scoring found the longest varied with the seed.
+// single beams of width 65536 so scored found from about 18 000 to 20 700
+// moves, and no one scoring did best for every seed.
 void VaryScore(BeamOptions& beam, uint64_t r) {
     static constexpr std::array<int32_t, 6> Jitters = {0, 1, 2, 4, 8, 16};
     static constexpr std::array<int32_t, 5> WeightTenths = {10, 10, 15, 20, 30};
@@ -268,9 +268,10 @@ void VaryScore(BeamOptions& beam, uint64_t r) {
 // beam widens only while the wider one leaves time for about three more of
 // its width; from then on every beam has that width and scores its runs a
 // little differently (a random jitter, another weight on the centre). A beam
-// of one width keeps much the same runs whatever its seed, so repeating it
-// unchanged finds little, and a beam twice as wide is not reliably better
-// than the best of two different ones. A beam that drops nothing has searched
+// of one width keeps much the same runs whatever its seed (on side 25, six
+// beams of width 131072 with six seeds all ended at 18 561), so repeating it
+// unchanged finds little, and a beam twice as wide is not reliably better than
+// the best of two different ones. A beam that drops nothing has searched
 // everything: its best is the maximum.
 uint64_t BeamWorker(const HeuristicOptions& options, WorkerContext& context, int32_t threads) {
     const Clock::time_point end = context.End;

@@ -28,10 +28,11 @@ struct HeuristicResult {
     bool Proven = false; // every start was covered: Best is the maximum
 };
 
-// Beam searches (see beamsearch.h) of growing width, each four, two or one
-// times as wide as the last, whichever ends in the time left, up to the
-// widest that fits in about 512 MB; a beam of the same width breaks ties
-// differently. The threads share each beam.
+// Beam searches (see beamsearch.h) of growing width, each four or two times
+// as wide as the last while time is left for several of the wider one, up to
+// the widest that fits in about 512 MB; after that, beams of the same width
+// that score their runs a little differently each time. The threads share
+// each beam.
 //
 // Up to side 7 one thread instead runs the exact search, in a random job
 // order; it ends within seconds, and then the maximum is proven and the

@@ -158,6 +158,7 @@ class TestSearch : public QObject {
     void wideBeamFindsTheMaximumOfEight();
     void beamIsTheSameOnAnyNumberOfThreads();
     void beamStopsWhenAsked();
+    void jitterMakesBeamsOfOneWidthDiffer();
     void beamTakesTheMemoryItIsSizedFor_data();
     void beamTakesTheMemoryItIsSizedFor();
 };
@@ -890,9 +891,12 @@ void TestSearch::beamThatDropsNothingIsTheExactSearch_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("threads");
     QTest::addColumn<int>("maximum");
-    QTest::addRow("N=4") << 4 << 1 << 45;
-    QTest::addRow("N=5, 2 threads") << 5 << 2 << 84;
-    QTest::addRow("N=6, 3 threads") << 6 << 3 << 163;
+    QTest::addColumn<int>("jitter");
+    QTest::addColumn<int>("centreWeight");
+    QTest::addRow("N=4") << 4 << 1 << 45 << 0 << -1;
+    QTest::addRow("N=5, 2 threads") << 5 << 2 << 84 << 0 << -1;
+    QTest::addRow("N=6, 3 threads") << 6 << 3 << 163 << 0 << -1;
+    QTest::addRow("N=6, 2 threads, scores varied") << 6 << 2 << 163 << 16 << 3;
 }
 
 // The runs of one level are disjoint subtrees, each with a leaf, so a beam as
@@ -902,6 +906,8 @@ void TestSearch::beamThatDropsNothingIsTheExactSearch() {
     QFETCH(int, n);
     QFETCH(int, threads);
     QFETCH(int, maximum);
+    QFETCH(int, jitter);
+    QFETCH(int, centreWeight);
     uint64_t leaves = 0;
     PlainTree tree(n);
     for (int x = 1; x <= (n + 1) / 2; ++x)
@@ -910,6 +916,8 @@ void TestSearch::beamThatDropsNothingIsTheExactSearch() {
     options.N = n;
     options.Threads = threads;
     options.Width = int(leaves);
+    options.Jitter = jitter;
+    options.CentreWeight = centreWeight;
     const BeamResult result = RunBeamSearch(options);
     QVERIFY(result.Complete);
     QVERIFY(!result.Stopped);
@@ -939,12 +947,12 @@ void TestSearch::wideBeamFindsTheMaximumOfEight() {
     QCOMPARE(RunWitnessFile(result.Best), 487);
 }
 
-// Threads share each level's runs, and ties are broken by a hash, not by a
-// shared random stream: the result must not depend on the threads. Each
-// thread stores its best children in its own share of the slots, so the more
-// threads, the more kept children that found no slot and are driven again
-// from their parents; that too must not show. Every reported run is a valid
-// entry, each longer than the one before.
+// Threads share each level's runs, and ties and jitter come from a hash,
+// not from a shared random stream: the result must not depend on the
+// threads. Each thread stores its best children in its own share of the
+// slots, so the more threads, the more kept children that found no slot and
+// are driven again from their parents; that too must not show. Every
+// reported run is a valid entry, each longer than the one before.
 void TestSearch::beamIsTheSameOnAnyNumberOfThreads() {
     for (const int n : {9, 16, 25}) {
         PathWitness first;
@@ -955,6 +963,7 @@ void TestSearch::beamIsTheSameOnAnyNumberOfThreads() {
             options.Threads = threads;
             options.Width = 300;
             options.Seed = 7;
+            options.Jitter = n == 16 ? 8 : 0;
             int last = -1;
             QString failure;
             options.Improved = [&](const PathWitness& w) {
@@ -981,6 +990,37 @@ void TestSearch::beamIsTheSameOnAnyNumberOfThreads() {
             QCOMPARE(BoardText(result.Best.Board, n), BoardText(first.Board, n));
         }
     }
+}
+
+// Beams of one width that score alike keep much the same runs whatever
+// their seed, which is why the anytime search varies the scoring of every
+// further beam of its widest width: with a jitter, the same seeds must end
+// in more different runs than without one.
+void TestSearch::jitterMakesBeamsOfOneWidthDiffer() {
+    // Side 12 scores by moves alone, so ties are many: six seeds end in two
+    // runs without jitter.
+    constexpr int JitterSide = 12;
+    constexpr int JitterWidth = 1000;
+    const auto countEnds = [](int jitter) {
+        std::set<QString> ends;
+        for (uint64_t seed = 1; seed <= 6; ++seed) {
+            BeamOptions options;
+            options.N = JitterSide;
+            options.Width = JitterWidth;
+            options.Threads = 2;
+            options.Seed = seed;
+            options.Jitter = jitter;
+            const BeamResult result = RunBeamSearch(options);
+            ends.insert(QString::number(result.Best.Length) +
+                        BoardText(result.Best.Board, JitterSide));
+        }
+        return int(ends.size());
+    };
+    const int alike = countEnds(0);
+    const int jittered = countEnds(16);
+    QVERIFY2(
+        jittered > alike,
+        qPrintable(QStringLiteral("%1 runs with jitter, %2 without").arg(jittered).arg(alike)));
 }
 
 void TestSearch::beamStopsWhenAsked() {
