@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "seconds, threads and seeds must be positive\n");
         return 2;
     }
-    std::printf("bench-heuristic: %.0f s per search, %d threads, sides %d..%d, %d seed%s\n",
-                seconds, threads, low, high, seeds, seeds == 1 ? "" : "s");
+    std::printf("bench-heuristic: %g s per search, %d threads, sides %d..%d, %d seed%s\n", seconds,
+                threads, low, high, seeds, seeds == 1 ? "" : "s");
     std::printf("%4s %10s %10s %7s %14s %14s", "N", "search", "random", "ratio", "runs search",
                 "runs random");
     if (seeds > 1) {

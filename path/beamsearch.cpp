@@ -194,10 +194,6 @@ class Beam {
         return std::min(std::min(x, y), std::min(m_n + 1 - x, m_n + 1 - y)) - 1;
     }
 
-    // The hash the children of this level draw their jitter from, apart
-    // from the one that breaks ties.
-    uint64_t JitterSalt() const { return Mix(Mix(m_options.Seed + 1) ^ (uint64_t(m_level) << 40)); }
-
     uint64_t* Node(std::vector<uint64_t>& buffer, std::size_t slot) {
         return buffer.data() + slot * m_stride;
     }
@@ -310,6 +306,8 @@ class Beam {
         }
         slice.StoredLow = INT32_MAX;
         slice.StoredHigh = -1;
+        // The jitter's hash for this level, apart from the one that breaks ties.
+        const uint64_t jitterSalt = Mix(Mix(m_options.Seed + 1) ^ (uint64_t(m_level) << 40));
         for (std::size_t i = first; i < last; ++i) {
             const uint64_t* parent = Node(m_from, m_kept[i]);
             for (int32_t colour = 0; colour < 2; ++colour) {
@@ -324,8 +322,7 @@ class Beam {
                 }
                 int32_t score = moves + m_centreWeight * DistanceToBorder(CellOf(node[0]));
                 if (m_options.Jitter > 1) {
-                    score +=
-                        int32_t((Mix(m_jitterSalt ^ child) >> 32) % uint64_t(m_options.Jitter));
+                    score += int32_t((Mix(jitterSalt ^ child) >> 32) % uint64_t(m_options.Jitter));
                 }
                 m_scores[child] = score;
                 if (std::size_t(score) >= slice.Histogram.size()) {
@@ -409,7 +406,6 @@ class Beam {
             return;
         }
         ++m_level;
-        m_jitterSalt = JitterSalt();
         std::swap(m_from, m_to);
         std::swap(m_kept, m_nextKept);
         if (m_kept.empty()) {
@@ -548,7 +544,6 @@ class Beam {
     std::vector<uint32_t> m_histogram;
     std::vector<Slice> m_slices;
     int32_t m_level = 0;
-    uint64_t m_jitterSalt = JitterSalt();
     PathWitness m_best;
     uint64_t m_runs = 0;
     bool m_dropped = false;
