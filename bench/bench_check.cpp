@@ -8,11 +8,11 @@
 //
 //   bench-check [COUNT]
 #include "benchutil.h"
-#include "cli/checkfiles.h"
-#include "cli/checktable.h"
-#include "cli/entrypicture.h"
-#include "path/entrycheck.h"
-#include "path/startdata.h"
+#include "contest/checkfiles.h"
+#include "contest/checktable.h"
+#include "contest/entrypicture.h"
+#include "contest/entrycheck.h"
+#include "base/startdata.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -5,7 +5,7 @@
 // the values and the memory of the solver's table.
 #include "bench/benchutil.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "game/gamesearch.h"
 #include "game/gamesetup.h"
 

@@ -2,7 +2,7 @@
 // window does it (a fresh canvas on the 600 x 600 backing image per paint),
 // for the largest path board, a pictured path board, the game board and the
 // main menu, and of one game cell. Prints the median of many runs.
-#include "app/state.h"
+#include "base/state.h"
 #include "benchutil.h"
 #include "render/boardpainter.h"
 #include "render/imagecanvas.h"

@@ -1,6 +1,6 @@
 // Runs the path car to the edge over many random start boards of every side
 // and prints the steps per second (median of several runs).
-#include "app/state.h"
+#include "base/state.h"
 #include "path/pathstep.h"
 
 #include <algorithm>

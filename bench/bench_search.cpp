@@ -3,7 +3,7 @@
 // the ratio fast / plain. Then the exact search itself on one thread, in both
 // its walks (the byte board of sides above 8, the board in registers of sides
 // up to 8): the whole of N = 7, and N = 8 estimated from a sample of its parts.
-#include "app/state.h"
+#include "base/state.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
 #include "path/pathstep.h"

@@ -1,8 +1,8 @@
 // Drives the path puzzle through the real window's tick handler for a million
 // ticks at N = 25 on random boards, restoring at every edge, and prints the
 // resident memory at the start and the end and the ticks per second.
-#include "app/application.h"
-#include "app/mainwindow.h"
+#include "window/application.h"
+#include "window/mainwindow.h"
 #include "benchutil.h"
 
 #include <QPushButton>

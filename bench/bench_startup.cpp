@@ -17,9 +17,9 @@
 // round run on the same processor, which the rounds take in turn, and take
 // turns at going first: on a virtual machine one processor may be slower than
 // the other for a while, which would otherwise fall on one side only.
-#include "app/application.h"
-#include "app/mainwindow.h"
-#include "render/paintbox.h"
+#include "window/application.h"
+#include "window/mainwindow.h"
+#include "window/paintbox.h"
 #include "startupprobe.h"
 
 #include <algorithm>

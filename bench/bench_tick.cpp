@@ -3,10 +3,10 @@
 // lines. Also the full restore "Opnieuw" on the largest board, and "Naar
 // einde" on a long run of the largest board beside one full repaint. Prints
 // medians.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "path/pathstep.h"
-#include "path/startdata.h"
-#include "render/paintbox.h"
+#include "base/startdata.h"
+#include "window/paintbox.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
-#include "cli/checkfiles.h"
+#include "contest/checkfiles.h"
 #include "cli/commandline.h"
 #include "cli/progressline.h"
 #include "cli/outputfile.h"
-#include "cli/checktable.h"
-#include "cli/htmlreport.h"
+#include "contest/checktable.h"
+#include "contest/htmlreport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #include "cli/commandline.h"
 
-#include "app/utf8.h"
-#include "cli/checktable.h"
+#include "base/utf8.h"
+#include "contest/checktable.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "cli/checktable.h"
+#include "contest/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
 

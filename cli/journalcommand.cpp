@@ -1,6 +1,6 @@
 #include "cli/journalcommand.h"
 
-#include "cli/checktable.h"
+#include "contest/checktable.h"
 
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"

@@ -1,13 +1,13 @@
 #include "cli/commands.h"
 
-#include "cli/checkfiles.h"
+#include "contest/checkfiles.h"
 #include "cli/commandline.h"
 #include "cli/progressline.h"
-#include "cli/checktable.h"
-#include "cli/entrypicture.h"
+#include "contest/checktable.h"
+#include "contest/entrypicture.h"
 #include "cli/outputfile.h"
-#include "path/entrycheck.h"
-#include "path/startdata.h"
+#include "contest/entrycheck.h"
+#include "base/startdata.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

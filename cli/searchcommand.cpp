@@ -1,4 +1,4 @@
-#include "cli/checktable.h"
+#include "contest/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/journalcommand.h"
@@ -8,7 +8,7 @@
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/heuristicsearch.h"
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "game/gamesetup.h"
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

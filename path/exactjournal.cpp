@@ -1,6 +1,6 @@
 #include "path/exactjournal.h"
 
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "render/imagecanvas.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "render/pictures.h"
 
 #include <QFontInfo>

@@ -68,7 +68,7 @@ check_validate() {
     # icon by the Icon key and the launcher by the metadata's desktop id.
     [ "$(desktop_value Icon)" = "$id" ] || fail "Icon is not $id"
     [ "$(desktop_value Exec)" = "$program" ] || fail "Exec is not $program"
-    contains "$src/app/application.cpp" "setDesktopFileName(QStringLiteral(\"$id\"))"
+    contains "$src/window/application.cpp" "setDesktopFileName(QStringLiteral(\"$id\"))"
     contains "$src/dist/$id.metainfo.xml" "<id>$id</id>"
     contains "$src/dist/$id.metainfo.xml" "<launchable type=\"desktop-id\">$id.desktop</launchable>"
     contains "$src/dist/$id.metainfo.xml" "<binary>$program</binary>"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 
 // A snapshot with only the two cars set: Red at (ax, ay) facing ao, Yellow at
 // (bx, by) facing bo; every cell green and nothing visited.

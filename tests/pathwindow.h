@@ -2,10 +2,10 @@
 
 // The real main window opened on the path puzzle, and the presses and pixel
 // reads that the path and undo tests share.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "fakedialogs.h"
-#include "path/pathundo.h"
-#include "render/paintbox.h"
+#include "window/pathundo.h"
+#include "window/paintbox.h"
 
 #include <QPushButton>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "app/orientation.h"
-#include "app/state.h"
+#include "base/orientation.h"
+#include "base/state.h"
 
 #include <QTest>
 

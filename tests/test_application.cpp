@@ -1,6 +1,6 @@
 // The application object: an error escaping a handler is reported and the
 // program goes on, and Qt's own dialogs speak Dutch.
-#include "app/application.h"
+#include "window/application.h"
 
 #include <QEvent>
 #include <QTest>

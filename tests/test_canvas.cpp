@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "base/state.h"
 #include "render/boardpainter.h"
 #include "render/imagecanvas.h"
 #include "render/pictures.h"

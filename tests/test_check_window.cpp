@@ -2,10 +2,10 @@
 // "Ophalen" into a freshly opened window, "Start" is pressed and the timer
 // ticks until the car reaches the edge; the length shown must be the checker's,
 // and a file the window refuses must be refused with the same message.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "fakedialogs.h"
-#include "path/entrycheck.h"
-#include "path/startdata.h"
+#include "contest/entrycheck.h"
+#include "base/startdata.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "path/entrycheck.h"
-#include "path/startdata.h"
+#include "contest/entrycheck.h"
+#include "base/startdata.h"
 
 #include <QDir>
 #include <QFile>

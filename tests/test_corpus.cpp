@@ -1,5 +1,5 @@
 #include "fuzz/startdata_checks.h"
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <QByteArray>
 #include <QDir>

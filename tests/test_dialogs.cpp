@@ -2,7 +2,7 @@
 // in, kept between runs, that they do not force Qt's own dialog, that they
 // never open a file to show a folder, and that they refuse the kernel's
 // folders. Each dialog is answered from inside its modal loop.
-#include "app/dialogs.h"
+#include "window/dialogs.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>

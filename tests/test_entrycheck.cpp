@@ -1,10 +1,10 @@
 // Judging entries without the command: the verdict of one file, the claim on
 // line N + 4, the ranking, and the aligned table and CSV the command prints.
-#include "cli/checkfiles.h"
-#include "cli/checktable.h"
-#include "path/entrycheck.h"
+#include "contest/checkfiles.h"
+#include "contest/checktable.h"
+#include "contest/entrycheck.h"
 #include "path/pathstep.h"
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,9 +1,9 @@
 // Pictures of entries against the window that shows the same entries: the
 // boards must be the window's board pixel for pixel, sharp at larger scales,
 // and the SVG must look like the PNG.
-#include "cli/entrypicture.h"
+#include "contest/entrypicture.h"
 #include "pathwindow.h"
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <QFile>
 #include <QPainter>

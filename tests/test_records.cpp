@@ -1,7 +1,7 @@
 // The longest runs kept in records/: every file is an entry the jury's check
 // judges ok, of the length its table row states, and the table in
 // records/README.md lists exactly the files there are.
-#include "path/entrycheck.h"
+#include "contest/entrycheck.h"
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 

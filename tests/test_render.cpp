@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "base/state.h"
 #include "render/boardpainter.h"
 #include "tests/recordingcanvas.h"
 #include "tests/gamefixtures.h"

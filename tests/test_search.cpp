@@ -1,5 +1,5 @@
-#include "app/state.h"
-#include "path/entrycheck.h"
+#include "base/state.h"
+#include "contest/entrycheck.h"
 #include "path/exactestimate.h"
 #include "path/exactjournal.h"
 #include "path/beamsearch.h"
@@ -7,7 +7,7 @@
 #include "path/faststep.h"
 #include "path/heuristicsearch.h"
 #include "path/pathstep.h"
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <QDir>
 #include <QFile>

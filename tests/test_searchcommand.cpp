@@ -1,4 +1,4 @@
-#include "path/entrycheck.h"
+#include "contest/entrycheck.h"
 #include "path/exactjournal.h"
 
 #include <QFile>

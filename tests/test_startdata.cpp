@@ -1,4 +1,4 @@
-#include "path/startdata.h"
+#include "base/startdata.h"
 
 #include <QByteArray>
 #include <QList>

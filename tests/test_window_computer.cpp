@@ -3,13 +3,13 @@
 // computer, the tip's text, searches that must not answer for another
 // position, the program playing itself, and the level kept between runs.
 // The pause before a computer move is ended by calling its handler.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "fakedialogs.h"
 #include "game/gamerule.h"
 #include "game/gamesearch.h"
 #include "game/gamesetup.h"
 #include "game/gametip.h"
-#include "game/searchworker.h"
+#include "window/searchworker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

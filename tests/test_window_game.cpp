@@ -2,12 +2,12 @@
 // with its highlights and presses, the moves, stepping through the history and
 // the visited view. Buttons are clicked, the board is pressed, and what the
 // board shows is read from its backing image.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "fakedialogs.h"
 #include "game/gamerule.h"
 #include "render/boardpainter.h"
 #include "render/imagecanvas.h"
-#include "render/paintbox.h"
+#include "window/paintbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,10 +2,10 @@
 // the board keeps its logical 600 x 600 coordinates while the backing image,
 // the tiles and the button pictures hold device pixels, so nothing is blurred
 // or misplaced.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "fakedialogs.h"
 #include "render/boardpainter.h"
-#include "render/paintbox.h"
+#include "window/paintbox.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // The path puzzle in the real main window: running and stepping the car, the
 // restore, speeds, board sizes, patterns, presses on the board in every path
 // status, and saving and loading the start data through the dialog seam.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "pathwindow.h"
-#include "path/startdata.h"
-#include "render/paintbox.h"
+#include "base/startdata.h"
+#include "window/paintbox.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,10 +1,10 @@
 // Following a path run both ways in the real main window: "Stap terug",
 // "Naar einde", which buttons may be pressed in each status, and the keys of
 // the path screen.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "pathwindow.h"
-#include "path/startdata.h"
-#include "render/paintbox.h"
+#include "base/startdata.h"
+#include "window/paintbox.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -3,10 +3,10 @@
 // writing and offering it, the real program killed with SIGKILL and its
 // design brought back, and start-data files opened from the command line.
 // Every test works in a temporary folder; none touches the user's own.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "pathwindow.h"
-#include "path/recovery.h"
-#include "path/startdata.h"
+#include "window/recovery.h"
+#include "base/startdata.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 // The main window as a whole: its start-up, the screens and texts reached from
 // the main menu and the puzzles' help buttons, presses on the main menu and the
 // about window. Runs the real window on the offscreen platform.
-#include "app/aboutwindow.h"
-#include "app/mainwindow.h"
-#include "app/texts.h"
+#include "window/aboutwindow.h"
+#include "window/mainwindow.h"
+#include "window/texts.h"
 #include "fakedialogs.h"
-#include "render/paintbox.h"
+#include "window/paintbox.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 // Undo and redo of the path design in the real main window: each kind of
 // design step, the keys in every status, a new step cutting the redo, and the
 // question on closing with a design that was never saved.
-#include "app/mainwindow.h"
+#include "window/mainwindow.h"
 #include "pathwindow.h"
-#include "path/pathundo.h"
-#include "path/startdata.h"
-#include "render/paintbox.h"
+#include "window/pathundo.h"
+#include "base/startdata.h"
+#include "window/paintbox.h"
 
 #include <QApplication>
 #include <QFile>

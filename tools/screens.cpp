@@ -1,7 +1,7 @@
 // Paints real program states through the image canvas into PNG files, and a
 // contact sheet of every picture, so that the board and the pictures can be
 // looked at without starting the window. Usage: screens [output folder].
-#include "app/state.h"
+#include "base/state.h"
 #include "game/gamerule.h"
 #include "path/pathstep.h"
 #include "render/boardpainter.h"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+// Reading a file named by the user without ever blocking or flooding: what
+// "Ophalen", the recovery file and `telmaris check` share. Plain POSIX, so
+// that names are taken byte for byte.
+
+// Dutch words for the failures a reader can meet; the rest keep the system's text.
+std::string FileErrorText(int error);
+// "dit is geen gewoon bestand maar een pijp (FIFO)." and the like.
+std::string NotRegularFileText(mode_t mode);
+// "het bestand kan niet worden geopend: <reason>."
+std::string CannotOpenText(int error);
+
+// Reads at most `limit` bytes of the regular file at `path` into `buffer`.
+// Returns an empty string on success, otherwise a Dutch reason ("het bestand
+// kan niet worden geopend: geen leesrechten.").
+std::string ReadEntryFile(const std::string& path, std::size_t limit, std::string& buffer);

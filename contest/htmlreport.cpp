@@ -1,0 +1,218 @@
+#include "contest/htmlreport.h"
+
+#include "contest/checktable.h"
+#include "contest/entrypicture.h"
+#include "base/startdata.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+
+namespace {
+
+// Side of a picture on the page, in pixels. Pictures are most of a page's
+// size: a page with 20 entries of every size holds 880 of them.
+constexpr int ThumbnailSide = 200;
+
+const char* const PageHead = R"(<!DOCTYPE html>
+<html lang="nl">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Kronkelrit: uitslag</title>
+<style>
+body { font-family: "Liberation Sans", Arial, sans-serif; margin: 1.5em; color: #000; background: #fff; }
+h1 { font-size: 1.6em; }
+table { border-collapse: collapse; margin: 0 0 2em 0; }
+caption { text-align: left; font-weight: bold; font-size: 1.3em; padding: 0.4em 0; }
+th, td { border: 1px solid #999; padding: 0.25em 0.5em; vertical-align: middle; }
+thead th { background: #eee; text-align: left; }
+tbody th { font-weight: normal; text-align: left; word-break: break-all; }
+td.getal { text-align: right; font-variant-numeric: tabular-nums; }
+.bord { display: block; width: 200px; height: 200px; cursor: pointer; }
+.bord img { display: block; width: 200px; height: 200px; }
+.bord .begin { display: none; }
+.bord:hover .eind, .bord:focus .eind { display: none; }
+.bord:hover .begin, .bord:focus .begin { display: block; }
+.bord:focus { outline: 3px solid #06c; }
+.noot { font-style: italic; }
+section { content-visibility: auto; }
+@media print {
+  body { margin: 0; }
+  section { content-visibility: visible; break-after: page; }
+  section:last-of-type { break-after: auto; }
+  tr { break-inside: avoid; }
+  thead th { background: #eee; print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+  .bord .begin { display: none !important; }
+  .bord .eind { display: block !important; }
+  .bord:focus { outline: none; }
+}
+</style>
+</head>
+<body>
+<h1>Kronkelrit: uitslag</h1>
+)";
+
+const char* const TableHead =
+    "<thead><tr><th scope=\"col\">bestand</th><th scope=\"col\">N</th>"
+    "<th scope=\"col\">start</th><th scope=\"col\">richting</th><th scope=\"col\">claim</th>"
+    "<th scope=\"col\">lengte</th><th scope=\"col\">oordeel</th>"
+    "<th scope=\"col\">bord (einde; aanwijzen of aanklikken toont de start)</th></tr></thead>\n";
+
+void AppendEscaped(std::string& out, std::string_view safe) {
+    for (const char c : safe) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+std::string PngDataUrl(const QImage& board) {
+    const QImage small =
+        board.scaled(ThumbnailSide, ThumbnailSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(small))
+        return {};
+    return "data:image/png;base64," + bytes.toBase64().toStdString();
+}
+
+// The picture cell of a read entry, drawn from what the read that gave its
+// row found in the file.
+std::string PictureCell(const CheckedEntry& e, EntryPicture& picture) {
+    const StartDataReadResult read = ReadStartData(e.startData);
+    if (!read.ok)
+        return "<td>–</td>";
+    picture.setEntry(read.data);
+    const std::string end = PngDataUrl(picture.endBoard());
+    const std::string start = PngDataUrl(picture.startBoard());
+    if (end.empty() || start.empty())
+        return "<td>–</td>";
+    const std::string name = HtmlText(e.name);
+    std::string out = "<td><span class=\"bord\" tabindex=\"0\">";
+    out += "<img class=\"eind\" decoding=\"async\" src=\"" + end + "\" alt=\"Eindbord van " + name +
+           ": " + std::to_string(picture.length()) +
+           " stappen, met het aantal bezoeken in elk vak en de zwarte auto aan de rand\">";
+    out += "<img class=\"begin\" decoding=\"async\" src=\"" + start + "\" alt=\"Startbord van " +
+           name + " met de gele auto op zijn start\">";
+    out += "</span></td>";
+    return out;
+}
+
+void AppendCell(std::string& out, const std::string& text, bool number) {
+    out += number ? "<td class=\"getal\">" : "<td>";
+    AppendEscaped(out, TerminalSafe(text));
+    out += "</td>";
+}
+
+} // namespace
+
+std::string HtmlText(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, TerminalSafe(text));
+    return out;
+}
+
+std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
+    const auto refused = [](const CheckedEntry& e) { return e.check.verdict == Verdict::Refused; };
+    const std::size_t refusedCount =
+        std::size_t(std::count_if(entries.begin(), entries.end(), refused));
+    const std::size_t readCount = entries.size() - refusedCount;
+
+    std::string out = PageHead;
+    out += "<p>" + std::to_string(entries.size()) +
+           (entries.size() == 1 ? " inzending" : " inzendingen") + ": " +
+           std::to_string(readCount) + " gelezen, " + std::to_string(refusedCount) +
+           " geweigerd. Per afmeting staat de langste rit bovenaan.</p>\n";
+
+    // Sizes with more read entries than get pictures are named in the note.
+    std::vector<int32_t> crowdedSizes;
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i;
+        while (j < entries.size() && !refused(entries[j]) &&
+               entries[j].check.N == entries[i].check.N)
+            ++j;
+        if (j - i > HtmlPicturesPerSize)
+            crowdedSizes.push_back(entries[i].check.N);
+        i = j == i ? j + 1 : j;
+    }
+    if (!crowdedSizes.empty()) {
+        out += "<p class=\"noot\">Afbeeldingen staan alleen bij de eerste " +
+               std::to_string(HtmlPicturesPerSize) +
+               " inzendingen van elke afmeting, zodat de pagina vlot opent; bij de overige "
+               "staat een streepje.</p>\n";
+    }
+
+    EntryPicture picture(1.0);
+    bool inSection = false;
+    int32_t sectionN = 0;
+    bool refusedSection = false;
+    std::size_t pictured = 0;
+    for (const CheckedEntry& e : entries) {
+        const bool isRefused = refused(e);
+        if (!inSection ||
+            (isRefused ? !refusedSection : (refusedSection || e.check.N != sectionN))) {
+            if (inSection)
+                out += "</tbody></table></section>\n";
+            inSection = true;
+            refusedSection = isRefused;
+            sectionN = e.check.N;
+            pictured = 0;
+            const std::string title =
+                isRefused ? std::string("Geweigerd")
+                          : std::to_string(sectionN) + " × " + std::to_string(sectionN);
+            out += "<section><table><caption>" + title + "</caption>\n";
+            out += TableHead;
+            out += "<tbody>\n";
+        }
+        out += "<tr><th scope=\"row\">" + HtmlText(e.name) + "</th>";
+        const EntryCheck& c = e.check;
+        if (isRefused) {
+            for (int k = 0; k < 5; ++k)
+                AppendCell(out, "–", k != 1);
+            AppendCell(out, VerdictText(c), false);
+            out += "<td>–</td></tr>\n";
+            continue;
+        }
+        AppendCell(out, std::to_string(c.N), true);
+        AppendCell(out, StartCellText(c), false);
+        AppendCell(out, std::to_string(c.direction), true);
+        AppendCell(out, c.claim ? c.claimText : "–", true);
+        AppendCell(out, std::to_string(c.length), true);
+        AppendCell(out, VerdictText(c), false);
+        if (pictured < HtmlPicturesPerSize) {
+            ++pictured;
+            out += PictureCell(e, picture);
+        } else {
+            out += "<td>–</td>";
+        }
+        out += "</tr>\n";
+    }
+    if (inSection)
+        out += "</tbody></table></section>\n";
+    if (entries.empty())
+        out += "<p>Geen bestanden gevonden.</p>\n";
+    out += "</body>\n</html>\n";
+    return out;
+}
