@@ -69,15 +69,16 @@ fuzz-game: deps
 	    -dict=fuzz/gamesetup.dict -artifact_prefix=$(BUILD_FUZZ)/crashes-game/ \
 	    $(BUILD_FUZZ)/corpus-game
 
-# `make package`: the Debian package of the program, built with CPack and
-# checked by lintian (installed for this target only), which must report no
-# error and no warning.
+# `make package`: the two Debian packages, the window's and the command's,
+# built with CPack and checked by lintian (installed for this target only),
+# which must report no error and no warning.
 LINTIAN_FLAGS = --fail-on error,warning
 
 package: build
 	@tools/install-deps.sh --package
 	cd $(BUILD) && cpack -G DEB
-	lintian $(LINTIAN_FLAGS) "$$(ls -t $(BUILD)/telmaris-prijsvraag_*.deb | head -n 1)"
+	lintian $(LINTIAN_FLAGS) "$$(ls -t $(BUILD)/telmaris-prijsvraag_*.deb | head -n 1)" \
+	    "$$(ls -t $(BUILD)/telmaris_*.deb | head -n 1)"
 
 .PHONY: fuzz fuzz-game package
 

@@ -7,8 +7,10 @@
 #   validate  the desktop file and the AppStream metadata pass their validators
 #             and name the same id, program, icon and version
 #   install   `cmake --install` into a scratch prefix puts every file in place
-#   package   the Debian package that CPack builds holds every file under /usr
-#             and carries the right fields (lintian itself runs in
+#   package   the two Debian packages that CPack builds hold every file under
+#             /usr between them, each file in one, carry the right fields,
+#             install side by side, and the contestants' package holds
+#             neither the command nor a record (lintian itself runs in
 #             `make package`, which installs it)
 # CMAKE and CPACK in the environment name the tools (default: from PATH).
 set -eu
@@ -26,7 +28,15 @@ man=share/man/man6/$program.6.gz
 doc=share/doc/$program
 cli=telmaris
 climan=share/man/man1/$cli.1.gz
-files="games/$program games/$cli $desktop $metainfo $svg $png $man $climan $doc/copyright $doc/changelog.Debian.gz"
+clidoc=share/doc/$cli
+records=share/$cli/records
+# The window's package, for contestants, and the command's, for the jury.
+window_files="games/$program $desktop $metainfo $svg $png $man $doc/copyright $doc/changelog.Debian.gz
+share/lintian/overrides/$program"
+cli_files="games/$cli $climan $clidoc/copyright $clidoc/changelog.Debian.gz share/lintian/overrides/$cli
+$clidoc/records.md $clidoc/examples/langste-rit.sh $clidoc/examples/langste-rit.yaml
+$records/T2012auto4.txt $records/T2012auto8.txt $records/T2012auto25.txt"
+files="$window_files $cli_files"
 # The Debian revision of this version (dist/CMakeLists.txt, dist/changelog.Debian).
 revision=1
 
@@ -108,6 +118,17 @@ check_tree() {
     [ -x "$1/games/$cli" ] || fail "games/$cli is not executable"
     "$1/games/$cli" check --help >/dev/null || fail "games/$cli check --help fails"
     gzip -dc "$1/$climan" | cmp - "$src/dist/$cli.1" || fail "$climan differs from dist/$cli.1"
+    for f in $src/records/T2012auto*.txt; do
+        cmp "$f" "$1/$records/$(basename "$f")" || fail "$records/$(basename "$f") differs from records/"
+    done
+    for f in $src/records/exact-8/*; do
+        cmp "$f" "$1/$records/exact-8/$(basename "$f")" || fail "the journal of the 8 x 8 proof is not installed whole"
+    done
+    cmp "$1/$clidoc/records.md" "$src/records/README.md" || fail "$clidoc/records.md differs from records/README.md"
+    # The recipes are the README's, and the Slurm one is what the cluster test runs.
+    grep -q '^#SBATCH --array=' "$1/$clidoc/examples/langste-rit.sh" || fail "langste-rit.sh is not the Slurm recipe"
+    grep -q 'telmaris search' "$1/$clidoc/examples/langste-rit.sh" || fail "langste-rit.sh does not search"
+    grep -q '^kind: Job' "$1/$clidoc/examples/langste-rit.yaml" || fail "langste-rit.yaml is not the Kubernetes Job"
 }
 
 check_install() {
@@ -115,6 +136,19 @@ check_install() {
     "$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
         { cat "$tmp/install.log"; fail "cmake --install failed"; }
     check_tree "$tmp/prefix"
+    # The window is built without the searches: none of them is linked in, so
+    # the contestants' program cannot hand out a long run.
+    need nm
+    nm -C "$build/$program" >"$tmp/symbols" || fail "nm cannot read $program"
+    if grep -E 'RunExactSearch|RunBeamSearch|RunHeuristicSearch|RunRandomRestarts' "$tmp/symbols"; then
+        fail "$program links a search"
+    fi
+}
+
+# The file names of package $1 (regular files and links, no folders), as
+# paths under /usr without the leading ./usr/.
+package_files() {
+    dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort
 }
 
 check_package() {
@@ -123,26 +157,57 @@ check_package() {
     need dpkg-shlibdeps
     "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
         { cat "$tmp/cpack.log"; fail "cpack failed"; }
-    deb="$tmp/out/${program}_${version}-${revision}_$(dpkg --print-architecture).deb"
+    arch=$(dpkg --print-architecture)
+    deb="$tmp/out/${program}_${version}-${revision}_$arch.deb"
+    clideb="$tmp/out/${cli}_${version}-${revision}_$arch.deb"
     [ -f "$deb" ] || { ls "$tmp/out"; fail "no package $(basename "$deb")"; }
+    [ -f "$clideb" ] || { ls "$tmp/out"; fail "no package $(basename "$clideb")"; }
 
-    dpkg-deb -c "$deb" | awk '{ print $6 }' >"$tmp/contents"
-    for f in $files; do
-        grep -qx "./usr/$f" "$tmp/contents" || fail "the package does not hold /usr/$f"
+    package_files "$deb" >"$tmp/window.list"
+    package_files "$clideb" >"$tmp/cli.list"
+    for f in $window_files; do
+        grep -qx "$f" "$tmp/window.list" || fail "$program does not hold /usr/$f"
+    done
+    for f in $cli_files; do
+        grep -qx "$f" "$tmp/cli.list" || fail "$cli does not hold /usr/$f"
+    done
+    # The contestants' package: no command, no records, no journal, no recipe.
+    if grep -E "^games/$cli\$|records|journaal|T2012auto|langste-rit|/$cli\.1" "$tmp/window.list"; then
+        fail "$program holds a file of the jury's package"
+    fi
+    # dpkg refuses to install two packages that hold the same file.
+    both=$(comm -12 "$tmp/window.list" "$tmp/cli.list")
+    [ -z "$both" ] || fail "files in both packages: $both"
+
+    for d in "$deb" "$clideb"; do
+        [ "$(dpkg-deb -f "$d" Version)" = "$version-$revision" ] || fail "wrong Version field in $d"
+        [ "$(dpkg-deb -f "$d" Section)" = games ] || fail "wrong Section field in $d"
+        [ "$(dpkg-deb -f "$d" Source)" = "$program" ] || fail "$d does not name the source $program"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = "$program" ] || fail "wrong Package field"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version-$revision" ] || fail "wrong Version field"
-    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "wrong Section field"
-    # The dependencies come from dpkg-shlibdeps, so they name the Qt libraries.
+    [ "$(dpkg-deb -f "$clideb" Package)" = "$cli" ] || fail "wrong Package field of $cli"
+    # The dependencies come from dpkg-shlibdeps, so they name the Qt libraries;
+    # the command needs no widgets.
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
         fail "Depends lacks libqt6widgets6: $(dpkg-deb -f "$deb" Depends)"
+    dpkg-deb -f "$clideb" Depends | grep -q 'libqt6core6' ||
+        fail "Depends of $cli lacks libqt6core6: $(dpkg-deb -f "$clideb" Depends)"
+    if dpkg-deb -f "$clideb" Depends | grep -q 'libqt6widgets6'; then
+        fail "$cli depends on Qt Widgets"
+    fi
     dpkg-deb -f "$deb" Recommends | grep -q 'qt6-translations-l10n' ||
         fail "Recommends lacks qt6-translations-l10n"
     dpkg-deb -f "$deb" Recommends | grep -q 'fonts-liberation' ||
         fail "Recommends lacks fonts-liberation"
 
-    dpkg-deb -x "$deb" "$tmp/root"
-    check_tree "$tmp/root/usr"
+    # Installed both, into a root of their own, they give the whole program.
+    root="$tmp/root"
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+    : >"$root/var/lib/dpkg/status"
+    dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless \
+        --no-triggers -i "$deb" "$clideb" >"$tmp/dpkg.log" 2>&1 ||
+        { cat "$tmp/dpkg.log"; fail "dpkg cannot install both packages side by side"; }
+    check_tree "$root/usr"
 }
 
 case $check in

@@ -169,12 +169,8 @@ SLURMD_PORT=$(free_port "$CTLD_PORT")
 # #!/bin/sh and holds #SBATCH lines.
 WORK=$TMP/werk
 mkdir -p "$WORK" "$TMP/state" "$TMP/spool" "$TMP/log" "$TMP/munge"
-awk '
-    /^```/ { if (inblock) { if (text ~ /#SBATCH/) { printf "%s", text; exit } inblock = 0; text = "" }
-             else if ($0 == "```sh") { inblock = 1; text = "" }
-             next }
-    inblock { text = text $0 "\n" }
-' "$ROOT/README.md" >"$WORK/langste-rit.sh"
+sh "$ROOT/tools/readme-recipe.sh" slurm "$ROOT/README.md" "$WORK/langste-rit.sh" ||
+    fail "README.md has no Slurm recipe (a sh block with #SBATCH lines)."
 head -n 1 "$WORK/langste-rit.sh" | grep -qx '#!/bin/sh' ||
     fail "README.md has no Slurm recipe (a sh block with #SBATCH lines)."
 grep -q -- '--parts-dir' "$WORK/langste-rit.sh" || fail "the README's Slurm recipe does not use --parts-dir."
