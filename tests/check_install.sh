@@ -31,14 +31,13 @@ climan=share/man/man1/$cli.1.gz
 clidoc=share/doc/$cli
 records=share/$cli/records
 # The window's package, for contestants, and the command's, for the jury.
-window_files="games/$program $desktop $metainfo $svg $png $man $doc/copyright $doc/changelog.Debian.gz
-share/lintian/overrides/$program"
-cli_files="games/$cli $climan $clidoc/copyright $clidoc/changelog.Debian.gz share/lintian/overrides/$cli
+window_files="games/$program $desktop $metainfo $svg $png $man $doc/copyright $doc/changelog.Debian.gz"
+cli_files="games/$cli $climan $clidoc/copyright $clidoc/changelog.Debian.gz
 $clidoc/records.md $clidoc/examples/langste-rit.sh $clidoc/examples/langste-rit.yaml
 $records/T2012auto4.txt $records/T2012auto8.txt $records/T2012auto25.txt"
 files="$window_files $cli_files"
 # The Debian revision of this version (dist/CMakeLists.txt, dist/changelog.Debian).
-revision=1
+revision=2
 
 fail() {
     echo "FAIL: $*" >&2
