@@ -5,6 +5,8 @@
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 
+#include <QCryptographicHash>
+
 #include <chrono>
 #include <cstdio>
 
@@ -19,8 +21,9 @@ void Complain(const QString& command, const std::string& message) {
 // Reads the folder, shows its warnings; false (after the message) when it
 // cannot be trusted or the read was stopped.
 bool ReadFolder(const QString& command, int32_t n, const std::string& dir,
-                const std::atomic<bool>* stop, ExactJournalRead& read) {
-    read = ReadExactJournalFolder(dir, n, stop);
+                const std::atomic<bool>* stop, ExactJournalRead& read,
+                ExactJournalTrust trust = ExactJournalTrust::CheckedOnly) {
+    read = ReadExactJournalFolder(dir, n, stop, trust);
     for (const std::string& warning : read.Warnings) {
         Complain(command, warning);
     }
@@ -33,6 +36,19 @@ bool ReadFolder(const QString& command, int32_t n, const std::string& dir,
         return false;
     }
     return true;
+}
+
+// SHA-256 over the trusted lines in job order, each in the form the program
+// writes it: the same proof gives the same fingerprint however its jobs were
+// split over files or in whatever order they were written, and a check value
+// recomputed after an edit still changes it.
+std::string ProofFingerprint(int32_t n, const ExactJournalRead& read) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [job, line] : read.Lines) {
+        const std::string text = ExactJournalLineText(n, line);
+        hash.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+    }
+    return hash.result().toHex().toStdString();
 }
 
 } // namespace
@@ -58,6 +74,9 @@ int RunJournalStatus(const QString& command, int32_t n, const std::string& dir,
     for (const ExactJournalFile& file : read.Files) {
         std::printf("journaal %s %llu regels\n", TerminalSafe(file.Path).c_str(),
                     (unsigned long long)file.Lines);
+    }
+    if (done > 0) {
+        std::printf("vingerafdruk %s\n", ProofFingerprint(n, read).c_str());
     }
     if (done < total) {
         return 1;
@@ -123,7 +142,7 @@ int RunJournalConvert(const QString& command, int32_t n, const std::string& dir,
     // The warnings of the read, then the conversion reads again by the same
     // rules, so every line is judged as the search judges it.
     ExactJournalRead read;
-    if (!ReadFolder(command, n, dir, stop, read)) {
+    if (!ReadFolder(command, n, dir, stop, read, ExactJournalTrust::AlsoUnchecked)) {
         return 2;
     }
     const ExactJournalConversion conversion = ConvertExactJournals(dir, n, stop);

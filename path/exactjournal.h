@@ -31,9 +31,12 @@
 // How a folder is read (the same rules for resuming, --status, --verify and
 // --convert): only regular files named nN-*.journaal are read, without
 // blocking and without keeping more than one line in memory; anything else
-// with such a name is skipped with a warning. A line is trusted only when it
-// is exactly of the form above (or of the earlier form without " crc C"),
-// names a job the search has, and its check value matches. Every other line
+// with such a name is skipped with a warning, but a journal that is there and
+// cannot be read (its mode, a disk error) makes the read an error. A line is
+// trusted only when it is exactly of the form above, names a job the search
+// has, and its check value matches. A line of the earlier form without
+// " crc C" is trusted by --convert alone, which a person runs on purpose;
+// everywhere else it is not trusted, with a warning that says how to convert. Every other line
 // is not trusted, and its job counts as not done: a damaged line, a line
 // longer than any the program writes, a job number with a sign or a leading
 // zero, a line of another side. Each of these is named in a warning
@@ -81,10 +84,16 @@ struct ExactJournalRead {
     bool Stopped = false; // the stop flag was set before the read ended
 };
 
+enum class ExactJournalTrust {
+    CheckedOnly,   // lines with a matching check value only
+    AlsoUnchecked, // also lines of the earlier form: for --convert only
+};
+
 // Reads every journal of side n in the folder, by the rules above. Warnings
 // beyond the first few are counted in a last one instead of kept.
 ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
-                                        const std::atomic<bool>* stop = nullptr);
+                                        const std::atomic<bool>* stop = nullptr,
+                                        ExactJournalTrust trust = ExactJournalTrust::CheckedOnly);
 
 // The trusted lines of a folder, by job; none when it cannot be trusted.
 std::map<uint64_t, ExactJournalLine> ReadExactJournals(const std::string& dir, int32_t n);
@@ -142,9 +151,11 @@ struct ExactJournalConversion {
     std::string Error;
 };
 
-// Gives every trusted line without a check value its check value, rewriting
-// each journal that has such lines whole (beside it, synced, renamed over
-// it; its mode kept); every other byte stays as it was. Refuses a folder
-// whose read has an error. No search may write to the folder meanwhile.
+// Gives every line of the earlier form that would be trusted with one its
+// check value, rewriting each journal that has such lines whole (beside it,
+// synced, renamed over it; its mode kept); every other byte stays as it was.
+// A journal that is a symbolic link is converted where the link leads, so the
+// link stays a link. Refuses a folder whose read (trusting such lines) has an
+// error. No search may write to the folder meanwhile.
 ExactJournalConversion ConvertExactJournals(const std::string& dir, int32_t n,
                                             const std::atomic<bool>* stop = nullptr);

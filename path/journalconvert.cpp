@@ -2,6 +2,7 @@
 #include "path/journalshared.h"
 
 #include <array>
+#include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,7 +96,8 @@ bool ConvertFile(const std::string& path, int32_t n, uint64_t total, int out,
 ExactJournalConversion ConvertExactJournals(const std::string& dir, int32_t n,
                                             const std::atomic<bool>* stop) {
     ExactJournalConversion result;
-    const ExactJournalRead read = ReadExactJournalFolder(dir, n, stop);
+    const ExactJournalRead read =
+        ReadExactJournalFolder(dir, n, stop, ExactJournalTrust::AlsoUnchecked);
     if (!read.Error.empty()) {
         result.Error = read.Error;
         return result;
@@ -120,7 +122,16 @@ ExactJournalConversion ConvertExactJournals(const std::string& dir, int32_t n,
             result.Error = "kan '" + file.Path + "' niet lezen: " + DescribeErrno(errno);
             return result;
         }
-        const std::string temporary = file.Path + ".tmp-" + std::to_string(::getpid());
+        // Renaming over a link would put a copy in its place and leave the
+        // file it leads to as it was: the file itself is replaced instead.
+        char* resolved = ::realpath(file.Path.c_str(), nullptr);
+        if (resolved == nullptr) {
+            result.Error = "kan '" + file.Path + "' niet volgen: " + DescribeErrno(errno);
+            return result;
+        }
+        const std::string target = resolved;
+        std::free(resolved);
+        const std::string temporary = TemporaryName(target);
         const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out < 0) {
             result.Error = "kan '" + temporary + "' niet aanmaken: " + DescribeErrno(errno);
@@ -133,7 +144,7 @@ ExactJournalConversion ConvertExactJournals(const std::string& dir, int32_t n,
         }
         const bool kept = written && ::fchmod(out, info.st_mode & 07777) == 0 && ::fsync(out) == 0;
         const int keepErrno = errno;
-        if (::close(out) != 0 || !kept || ::rename(temporary.c_str(), file.Path.c_str()) != 0) {
+        if (::close(out) != 0 || !kept || ::rename(temporary.c_str(), target.c_str()) != 0) {
             if (result.Error.empty()) {
                 result.Error = "kan '" + file.Path +
                                "' niet vervangen: " + DescribeErrno(kept ? errno : keepErrno);

@@ -53,6 +53,21 @@ std::string DescribeErrno(int error) {
     }
 }
 
+std::string HostName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
+        return "machine";
+    }
+    std::string name = host;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == ' '; }, '_');
+    return name;
+}
+
+std::string TemporaryName(const std::string& path) {
+    return path + TemporaryMark + HostName() + "-" + std::to_string(::getpid());
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -76,7 +91,7 @@ void SyncFolder(const std::string& dir) {
 }
 
 bool WriteFileWhole(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    const std::string temporary = TemporaryName(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "kan '" + temporary + "' niet aanmaken: " + DescribeErrno(errno);
@@ -97,24 +112,31 @@ bool WriteFileWhole(const std::string& path, const std::string& text, std::strin
     return true;
 }
 
-int OpenRegular(const std::string& path, std::string& warning) {
+int OpenRegular(const std::string& path, std::string& warning, bool* unreadable) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        warning = "kan '" + path + "' niet lezen: " + DescribeErrno(errno) + "; overgeslagen";
+        // A dangling link names nothing; a file hidden by permissions is there.
+        if (unreadable != nullptr) {
+            *unreadable = errno != ENOENT && errno != ENOTDIR && errno != ELOOP;
+        }
+        warning = "kan '" + path + "' niet lezen: " + DescribeErrno(errno);
         return -1;
     }
     if (!S_ISREG(info.st_mode)) {
-        warning = "'" + path + "' is geen gewoon bestand; overgeslagen";
+        warning = "'" + path + "' is geen gewoon bestand";
         return -1;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        warning = "kan '" + path + "' niet lezen: " + DescribeErrno(errno) + "; overgeslagen";
+        if (unreadable != nullptr) {
+            *unreadable = true;
+        }
+        warning = "kan het journaal '" + path + "' niet lezen: " + DescribeErrno(errno);
         return -1;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        warning = "'" + path + "' is geen gewoon bestand; overgeslagen";
+        warning = "'" + path + "' is geen gewoon bestand";
         return -1;
     }
     return fd;

@@ -16,8 +16,9 @@ constexpr std::size_t MaxWarnings = 20;
 // Reads journal files into an ExactJournalRead by the rules in the header.
 class JournalReader {
   public:
-    JournalReader(int32_t n, ExactJournalRead& read)
-        : m_n(n), m_total(ExactSearchJobCount(n)), m_read(read) {}
+    JournalReader(std::string dir, int32_t n, ExactJournalTrust trust, ExactJournalRead& read)
+        : m_dir(std::move(dir)), m_n(n), m_total(ExactSearchJobCount(n)), m_trust(trust),
+          m_read(read) {}
 
     void Warn(std::string text) {
         if (m_read.Warnings.size() < MaxWarnings) {
@@ -44,8 +45,10 @@ class JournalReader {
                 continue;
             }
             if (got < 0) {
-                Warn("kan '" + path + "' niet verder lezen: " + DescribeErrno(errno));
-                return true;
+                // Its unread lines may hold what decides the proof.
+                m_read.Error =
+                    "kan het journaal '" + path + "' niet verder lezen: " + DescribeErrno(errno);
+                return false;
             }
             if (got == 0) {
                 break;
@@ -76,6 +79,13 @@ class JournalReader {
             m_read.Warnings.push_back("nog " + std::to_string(m_unshown) +
                                       " meldingen over het journaal niet getoond");
         }
+        if (m_unchecked > 0) {
+            m_read.Warnings.push_back(
+                std::to_string(m_unchecked) +
+                " regels zonder controlegetal (een ouder journaal) tellen niet; wie ze "
+                "vertrouwt, geeft ze hun controlegetal met 'telmaris search --size " +
+                std::to_string(m_n) + " --exact --parts-dir " + m_dir + " --convert'");
+        }
         if (!m_read.Error.empty()) {
             m_read.Lines.clear();
         }
@@ -104,6 +114,14 @@ class JournalReader {
         case LineVerdict::Trusted:
             break;
         }
+        // One edit of a line into the older form would otherwise pass any
+        // claim: only a person who runs --convert vouches for such lines.
+        if (!entry.Checked && m_trust == ExactJournalTrust::CheckedOnly) {
+            Warn(Place(file, number) + ": zonder controlegetal; taak " + std::to_string(entry.Job) +
+                 " telt niet als gedaan");
+            ++m_unchecked;
+            return true;
+        }
         entry.File = file;
         entry.LineNumber = number;
         const auto [it, added] = m_read.Lines.try_emplace(entry.Job, entry);
@@ -121,16 +139,19 @@ class JournalReader {
         return true;
     }
 
+    std::string m_dir;
     int32_t m_n;
     uint64_t m_total;
+    ExactJournalTrust m_trust;
     ExactJournalRead& m_read;
     uint64_t m_unshown = 0;
+    uint64_t m_unchecked = 0;
 };
 
 } // namespace
 
 ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
-                                        const std::atomic<bool>* stop) {
+                                        const std::atomic<bool>* stop, ExactJournalTrust trust) {
     ExactJournalRead read;
     std::vector<std::string> names;
     if (!ListFolder(
@@ -138,7 +159,7 @@ ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
             read.Error)) {
         return read;
     }
-    JournalReader reader(n, read);
+    JournalReader reader(dir, n, trust, read);
     for (const std::string& name : names) {
         if (stop != nullptr && stop->load()) {
             read.Stopped = true;
@@ -146,9 +167,16 @@ ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
         }
         const std::string path = JoinPath(dir, name);
         std::string warning;
-        const int fd = OpenRegular(path, warning);
+        bool unreadable = false;
+        const int fd = OpenRegular(path, warning, &unreadable);
+        if (fd < 0 && unreadable) {
+            // A journal that is there but cannot be read is no missing work:
+            // counting its jobs as not done would redo them beside it.
+            read.Error = warning;
+            break;
+        }
         if (fd < 0) {
-            reader.Warn(warning);
+            reader.Warn(warning + "; overgeslagen");
             continue;
         }
         const bool go = reader.ReadFile(fd, path, stop);

@@ -24,6 +24,14 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // The Dutch words for an errno value.
 std::string DescribeErrno(int error);
 
+// This machine's name as journal and temporary names hold it: no '/', no ' '.
+std::string HostName();
+// Between a file's name and the host and pid of the process that writes it
+// in a temporary file beside it: "F.tmp-HOST-PID", so that a later run on the
+// same host can tell a file left by a killed process from one being written.
+inline constexpr const char* TemporaryMark = ".tmp-";
+std::string TemporaryName(const std::string& path);
+
 // Writes all bytes, going on after a short write or a signal.
 bool WriteAll(int fd, std::string_view bytes);
 void SyncFolder(const std::string& dir);
@@ -34,8 +42,8 @@ bool WriteFileWhole(const std::string& path, const std::string& text, std::strin
 // Opens a journal for reading only when it is a regular file: stat first, so
 // that a FIFO or a device is never opened, and the opened file checked again,
 // without blocking, for one that was swapped in meanwhile. -1 with a warning
-// otherwise.
-int OpenRegular(const std::string& path, std::string& warning);
+// otherwise; `unreadable` is set when the file is there but may not be read.
+int OpenRegular(const std::string& path, std::string& warning, bool* unreadable = nullptr);
 bool IsJournalName(const std::string& name, int32_t n);
 // The names in a folder that `keep` accepts, sorted, so that every reader
 // meets the files in the same order.

@@ -71,19 +71,10 @@ class JournalFile {
 
   private:
     bool Open(std::string& error) {
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
-            std::strcpy(host, "machine");
-        }
-        for (char* c = host; *c != '\0'; ++c) {
-            if (*c == '/' || *c == ' ') {
-                *c = '_';
-            }
-        }
         const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();
-        m_path = JoinPath(m_dir, Prefix(m_n) + host + "-" + std::to_string(::getpid()) + "-" +
+        m_path = JoinPath(m_dir, Prefix(m_n) + HostName() + "-" + std::to_string(::getpid()) + "-" +
                                      std::to_string(now) + ".journaal");
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
         if (m_fd < 0) {

@@ -26,6 +26,11 @@ namespace {
 
 using Outcome = CommandText;
 
+// The fingerprint of the complete proof for N = 5: SHA-256 over its 834 lines
+// in job order, as `sort -n -k3 | sha256sum` gives it.
+const QString FingerprintOfFive =
+    QStringLiteral("b3ed24193b8893e50fe8bcc4a328ce67846afb7d2adb9d1e788e10ef99673364");
+
 Outcome RunSearch(const QStringList& arguments, int timeoutMs = 30000) {
     return RunTelmarisText(arguments, RunSetup{.timeoutMs = timeoutMs});
 }
@@ -75,6 +80,9 @@ class TestSearchCommand : public QObject {
     void verifyDrawsJobsAndWalksThemAgain_data();
     void verifyDrawsJobsAndWalksThemAgain();
     void convertGivesOldLinesTheirCheckValue();
+    void convertKeepsALinkALink();
+    void unreadableJournalIsAnError_data();
+    void unreadableJournalIsAnError();
     void journalModesRefuseWhatDoesNotFit_data();
     void journalModesRefuseWhatDoesNotFit();
 };
@@ -205,8 +213,13 @@ void TestSearchCommand::partsMergeInTheirSharedFolder() {
     const QString witness = QDir(folder).filePath("n5-taak-209.txt");
     QCOMPARE(lines.value(1), "beste lengte 84 taak 209 getuige " + witness);
     QCOMPARE(RunFile(witness), 84);
-    QCOMPARE(lines.size(), 2 + int(parts.size()) + (status == 0 ? 1 : 0));
+    // The jobs, the best, a line per part's journal, the fingerprint, and
+    // the maximum when it is proven.
+    QCOMPARE(lines.size(), 3 + int(parts.size()) + (status == 0 ? 1 : 0));
     QCOMPARE(lines.last().startsWith("bewezen maximum"), status == 0);
+    // Parts written apart give the proof of one search.
+    QCOMPARE(lines.value(2 + int(parts.size())) == "vingerafdruk " + FingerprintOfFive,
+             status == 0);
     if (status == 0)
         QCOMPARE(lines.last(), "bewezen maximum 84");
 }
@@ -580,7 +593,6 @@ JournalEdit Unnamed(JournalEdit edit) {
 // changed to n, with or without check values. Both files must be named.
 JournalEdit FiguresOfAnotherSide(int from, int n, bool keepCheckValues) {
     return [=](const QString& folder) {
-        const QString own = QFileInfo(JournalIn(folder)).fileName();
         const QString source = JournalIn(CompleteJournal(from));
         QByteArray text;
         for (QByteArray line : LinesOf(source)) {
@@ -593,9 +605,7 @@ JournalEdit FiguresOfAnotherSide(int from, int n, bool keepCheckValues) {
         const QString target = QDir(folder).filePath(QStringLiteral("n%1-ander.journaal").arg(n));
         if (!WriteBytes(target, text))
             return QStringList{"schrijven mislukt"};
-        if (keepCheckValues)
-            return QStringList{QFileInfo(target).fileName() + ":1"};
-        return QStringList{QFileInfo(target).fileName() + ":", own + ":"};
+        return QStringList{QFileInfo(target).fileName() + ":1"};
     };
 }
 
@@ -651,15 +661,20 @@ void TestSearchCommand::tamperedJournal_data() {
         << 7
         << AddForLongest([](const Words& w) { return LineText(7, w.job, 260, w.runs); }, {}, true)
         << 2 << "tegenstrijdig";
+    // A line of the older form, without a check value, is not trusted (only
+    // --convert reads it): one edit cannot lower the maximum.
     QTest::addRow("second line without check value, same file")
         << 7
-        << AddForLongest(
-               [](const Words& w) {
-                   return "n7 taak " + QByteArray::number(w.job) + " lengte 260 ritten " +
-                          QByteArray::number(w.runs) + "\n";
-               },
-               {}, true)
-        << 2 << "tegenstrijdig";
+        << AddForLongest([](const Words& w) {
+               return "n7 taak " + QByteArray::number(w.job) + " lengte 260 ritten " +
+                      QByteArray::number(w.runs) + "\n";
+           })
+        << 0 << "--convert";
+    QTest::addRow("longest edited into the older form")
+        << 7 << ChangeLongest([](QByteArray line, const Words&) {
+               line.truncate(line.indexOf(" crc "));
+               return line.replace(" lengte 261 ", " lengte 260 ");
+           }) << 0 << "zonder controlegetal";
     QTest::addRow("second line in another file")
         << 7
         << AddForLongest([](const Words& w) { return LineText(7, w.job, 260, w.runs); },
@@ -689,11 +704,11 @@ void TestSearchCommand::tamperedJournal_data() {
                QByteArray::number(w.runs) + "\n";
     }) << 0 << "geen journaalregel";
     // The figures of N = 6 copied under an n7 label: with their check values
-    // they fail the check; without, they contradict the n7 lines.
+    // they fail the check; without, they are not trusted.
     QTest::addRow("N = 6 figures under an n7 label")
         << 7 << FiguresOfAnotherSide(6, 7, true) << 0 << "controlegetal";
     QTest::addRow("N = 6 figures under an n7 label, check values dropped")
-        << 7 << FiguresOfAnotherSide(6, 7, false) << 2 << "tegenstrijdig";
+        << 7 << FiguresOfAnotherSide(6, 7, false) << 0 << "zonder controlegetal";
     QTest::addRow("line longer than any the program writes")
         << 7 << AppendLine("n7 taak 1986 lengte 262 ritten 1" + QByteArray(200, '0') + "\n") << 0
         << "te lang";
@@ -702,7 +717,10 @@ void TestSearchCommand::tamperedJournal_data() {
     QTest::addRow("job one past the last")
         << 5 << AppendLine("n5 taak 834 lengte 999 ritten 1\n") << 0 << "bestaat niet";
     QTest::addRow("the last job claims more")
-        << 5 << AppendLine("n5 taak 833 lengte 999 ritten 1\n") << 2 << "tegenstrijdig";
+        << 5 << AppendLine(WithCheckValue("n5 taak 833 lengte 999 ritten 1")) << 2
+        << "tegenstrijdig";
+    QTest::addRow("the last job claims more, without check value")
+        << 5 << AppendLine("n5 taak 833 lengte 999 ritten 1\n") << 0 << "zonder controlegetal";
 }
 
 // A complete journal changed as a careless or hostile hand might: the search
@@ -748,7 +766,6 @@ void TestSearchCommand::strangeEntriesInThePartsFolder_data() {
     QTest::addRow("link to a FIFO") << "link to fifo";
     QTest::addRow("folder") << "folder";
     QTest::addRow("dangling link") << "dangling";
-    QTest::addRow("file without read permission") << "unreadable";
 }
 
 // The parts folder is a shared place: anything with a journal's name that is
@@ -773,12 +790,6 @@ void TestSearchCommand::strangeEntriesInThePartsFolder() {
         QVERIFY(QDir().mkdir(strange));
     } else if (kind == "dangling") {
         QCOMPARE(::symlink("nergens", name.constData()), 0);
-    } else if (kind == "unreadable") {
-        // Root reads whatever the mode says.
-        if (::geteuid() == 0)
-            QSKIP("root reads a file without read permission");
-        QVERIFY(WriteBytes(strange, "n5 taak 0 lengte 3 ritten 1\n"));
-        QVERIFY(QFile::setPermissions(strange, QFileDevice::WriteOwner));
     }
     const QString out = dir.filePath("uit.txt");
     const Outcome o = RunTelmarisLimited(
@@ -927,11 +938,14 @@ void TestSearchCommand::olderWitnessesAreRemoved() {
 void TestSearchCommand::statusOfAProof_data() {
     QTest::addColumn<JournalEdit>("edit");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("expected"); // %1 the folder, %2 its journal file
+    // %1 the folder, %2 its journal file, %3 a fingerprint other than that of
+    // the complete proof (its lines depend on the order the jobs ended in)
+    QTest::addColumn<QString>("expected");
     const JournalEdit none = [](const QString&) { return QStringList(); };
     const QString complete = "taken 834 van 834\n"
                              "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
                              "journaal %2 834 regels\n"
+                             "vingerafdruk " + FingerprintOfFive + "\n"
                              "bewezen maximum 84\n";
     QTest::addRow("complete") << none << 0 << complete;
     QTest::addRow("identical line in a second file")
@@ -942,6 +956,7 @@ void TestSearchCommand::statusOfAProof_data() {
            "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
            "journaal %2 834 regels\n"
            "journaal %1/n5-zz.journaal 2 regels\n"
+           "vingerafdruk " + FingerprintOfFive + "\n"
            "bewezen maximum 84\n";
     QTest::addRow("job one past the last")
         << AppendLine("n5 taak 834 lengte 999 ritten 1\n") << 0 << complete;
@@ -956,7 +971,20 @@ void TestSearchCommand::statusOfAProof_data() {
         << 1
         << "taken 833 van 834\n"
            "beste lengte 84 taak 639 getuige -\n"
-           "journaal %2 833 regels\n";
+           "journaal %2 833 regels\n"
+           "vingerafdruk 94eea56d2952865b4c3d362d5fb0878fa53b8cc8f1a9e2a38a2f852ad9fc55cf\n";
+    // One sed into the older form cannot lower the proof.
+    QTest::addRow("best line edited into the older form")
+        << ChangeLongest([](QByteArray line, const Words& w) {
+               if (w.job == 209)
+                   line = line.left(line.indexOf(" crc ")).replace(" lengte 84 ", " lengte 83 ");
+               return line;
+           })
+        << 1
+        << "taken 833 van 834\n"
+           "beste lengte 84 taak 639 getuige -\n"
+           "journaal %2 833 regels\n"
+           "vingerafdruk 94eea56d2952865b4c3d362d5fb0878fa53b8cc8f1a9e2a38a2f852ad9fc55cf\n";
     QTest::addRow("last line torn") << JournalEdit([](const QString& folder) {
         const QString path = JournalIn(folder);
         QByteArray text = ReadBytes(path);
@@ -966,7 +994,8 @@ void TestSearchCommand::statusOfAProof_data() {
     }) << 1
                                     << "taken 833 van 834\n"
                                        "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
-                                       "journaal %2 833 regels\n";
+                                       "journaal %2 833 regels\n"
+                                       "vingerafdruk %3\n";
     QTest::addRow("empty folder") << JournalEdit([](const QString& folder) {
         QFile::remove(JournalIn(folder));
         QFile::remove(QDir(folder).filePath("n5-taak-209.txt"));
@@ -997,7 +1026,13 @@ void TestSearchCommand::statusOfAProof() {
     const Outcome o =
         RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
     QCOMPARE(o.status, status);
-    QCOMPARE(o.out, QString(expected).replace("%1", folder).replace("%2", journal));
+    static const QRegularExpression fingerprint("^vingerafdruk ([0-9a-f]{64})$",
+                                                QRegularExpression::MultilineOption);
+    const QString other = fingerprint.match(o.out).captured(1);
+    if (expected.contains("%3"))
+        QVERIFY2(!other.isEmpty() && other != FingerprintOfFive, qPrintable(o.out));
+    QCOMPARE(o.out,
+             QString(expected).replace("%1", folder).replace("%2", journal).replace("%3", other));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     if (status == 2)
         QVERIFY(!o.err.isEmpty());
@@ -1089,8 +1124,13 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
         older += line.left(line.indexOf(" crc ")) + "\n";
         expected += line + "\n";
         if (++i == 100) {
-            older += "geen regel\nn5 taak 07 lengte 3 ritten 1\n";
-            expected += "geen regel\nn5 taak 07 lengte 3 ritten 1\n";
+            // Lines longer than any the program writes are copied byte for
+            // byte too: one just over, one over the size of a read.
+            const QByteArray kept = "geen regel\nn5 taak 07 lengte 3 ritten 1\n"
+                                    "n5 taak 3 lengte 3 ritten 1" +
+                                    QByteArray(120, '0') + "\n" + QByteArray(100000, 'x') + "\n";
+            older += kept;
+            expected += kept;
         }
     }
     older += "n5 taak 12 lengte";
@@ -1127,6 +1167,68 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
     QCOMPARE(conflict.status, 2);
     QVERIFY2(conflict.err.contains("tegenstrijdig"), qPrintable(conflict.err));
     QCOMPARE(ReadBytes(journal), older);
+}
+
+// A journal that is a symbolic link is converted where it leads; the link
+// stays a link.
+void TestSearchCommand::convertKeepsALinkALink() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    const QString journal = JournalIn(folder);
+    QByteArray older;
+    QByteArray expected;
+    for (const QByteArray& line : LinesOf(journal)) {
+        older += line.left(line.indexOf(" crc ")) + "\n";
+        expected += line + "\n";
+    }
+    const QString real = dir.filePath("elders.journaal");
+    QVERIFY(WriteBytes(real, older));
+    QVERIFY(QFile::remove(journal));
+    QVERIFY(QFile::link(real, journal));
+    const Outcome o =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
+    QCOMPARE(o.status, 0);
+    QCOMPARE(o.out, "omgezet " + journal + " 834 regels\n");
+    QVERIFY(QFileInfo(journal).isSymLink());
+    QCOMPARE(QFileInfo(journal).symLinkTarget(), real);
+    QCOMPARE(ReadBytes(real), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"elders.journaal"});
+}
+
+void TestSearchCommand::unreadableJournalIsAnError_data() {
+    QTest::addColumn<QStringList>("mode");
+    QTest::addRow("search") << QStringList{"--out", "uit.txt"};
+    QTest::addRow("status") << QStringList{"--status"};
+    QTest::addRow("verify") << QStringList{"--verify", "3"};
+    QTest::addRow("convert") << QStringList{"--convert"};
+}
+
+// A journal that is there but may not be read (another user's, mode 000) is
+// no missing work: every mode stops with status 2 naming it, and nothing is
+// written beside it.
+void TestSearchCommand::unreadableJournalIsAnError() {
+    QFETCH(QStringList, mode);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString journal = JournalIn(folder);
+    QVERIFY(QFile::setPermissions(journal, QFileDevice::Permissions()));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Outcome o = RunTelmarisText(
+        QStringList{"search", "--size", "5", "--exact", "--parts-dir", folder} + mode,
+        RunSetup{.folder = dir.path(), .withoutPrivileges = true});
+    QCOMPARE(o.status, 2);
+    QVERIFY2(o.err.contains(journal), qPrintable(o.err));
+    QCOMPARE(o.out, QString());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(!QFile::exists(dir.filePath("uit.txt")));
 }
 
 void TestSearchCommand::journalModesRefuseWhatDoesNotFit_data() {
