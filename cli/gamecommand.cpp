@@ -208,9 +208,11 @@ int RunGameCommand(const QStringList& arguments) {
             return UsageError(command, "--all lost alle opstellingen op; geef er dan geen.");
         bool number = false;
         const int threads = parser.value(threadsOption).toInt(&number);
-        if (!number || threads < 1 || threads > 64)
-            return UsageError(command, "--threads moet een getal van 1 tot en met 64 zijn, niet '" +
-                                           ArgumentBytes(parser.value(threadsOption)) + "'.");
+        // The same range as `search --threads`.
+        if (!number || threads < 1 || threads > 256)
+            return UsageError(command,
+                              "--threads moet een getal van 1 tot en met 256 zijn, niet '" +
+                                  ArgumentBytes(parser.value(threadsOption)) + "'.");
         return RunAll(threads, parser.isSet(jsonOption));
     }
     const QString toMoveText = parser.value(toMoveOption).toLower();

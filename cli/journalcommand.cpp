@@ -104,8 +104,9 @@ int RunJournalVerify(const QString& command, int32_t n, const std::string& dir, 
     }
     const auto start = std::chrono::steady_clock::now();
     std::function<void(uint64_t, uint64_t)> progress;
+    // In a log too: --seed with it draws the same jobs again.
+    std::fprintf(stderr, "begingetal %llu\n", (unsigned long long)seed);
     if (terminal) {
-        std::fprintf(stderr, "begingetal %llu\n", (unsigned long long)seed);
         progress = [&](uint64_t done, uint64_t jobs) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -95,6 +95,14 @@ ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
                                         const std::atomic<bool>* stop = nullptr,
                                         ExactJournalTrust trust = ExactJournalTrust::CheckedOnly);
 
+// The journal files of side n in the folder, by name; none when it cannot be
+// listed. A search's output must be none of them.
+std::vector<std::string> ExactJournalFiles(const std::string& dir, int32_t n);
+
+// Whether a file of that name in a parts folder would be read as a journal of
+// side n.
+bool IsExactJournalName(const std::string& name, int32_t n);
+
 // The trusted lines of a folder, by job; none when it cannot be trusted.
 std::map<uint64_t, ExactJournalLine> ReadExactJournals(const std::string& dir, int32_t n);
 

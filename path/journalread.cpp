@@ -189,6 +189,21 @@ ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
     return read;
 }
 
+std::vector<std::string> ExactJournalFiles(const std::string& dir, int32_t n) {
+    std::vector<std::string> names;
+    std::string error;
+    ListFolder(
+        dir, [&](const std::string& name) { return IsJournalName(name, n); }, names, error);
+    for (std::string& name : names) {
+        name = JoinPath(dir, name);
+    }
+    return names;
+}
+
+bool IsExactJournalName(const std::string& name, int32_t n) {
+    return IsJournalName(name, n);
+}
+
 std::map<uint64_t, ExactJournalLine> ReadExactJournals(const std::string& dir, int32_t n) {
     return ReadExactJournalFolder(dir, n).Lines;
 }

@@ -81,6 +81,11 @@ class TestSearchCommand : public QObject {
     void verifyDrawsJobsAndWalksThemAgain();
     void convertGivesOldLinesTheirCheckValue();
     void convertKeepsALinkALink();
+    void outputThatIsAJournalIsRefused();
+    void longerResultIsKept_data();
+    void longerResultIsKept();
+    void logKeepsTheSeedAndTheProof();
+    void endsSayWhyInWords();
     void unreadableJournalIsAnError_data();
     void unreadableJournalIsAnError();
     void journalModesRefuseWhatDoesNotFit_data();
@@ -664,8 +669,7 @@ void TestSearchCommand::tamperedJournal_data() {
     // A line of the older form, without a check value, is not trusted (only
     // --convert reads it): one edit cannot lower the maximum.
     QTest::addRow("second line without check value, same file")
-        << 7
-        << AddForLongest([](const Words& w) {
+        << 7 << AddForLongest([](const Words& w) {
                return "n7 taak " + QByteArray::number(w.job) + " lengte 260 ritten " +
                       QByteArray::number(w.runs) + "\n";
            })
@@ -674,7 +678,8 @@ void TestSearchCommand::tamperedJournal_data() {
         << 7 << ChangeLongest([](QByteArray line, const Words&) {
                line.truncate(line.indexOf(" crc "));
                return line.replace(" lengte 261 ", " lengte 260 ");
-           }) << 0 << "zonder controlegetal";
+           })
+        << 0 << "zonder controlegetal";
     QTest::addRow("second line in another file")
         << 7
         << AddForLongest([](const Words& w) { return LineText(7, w.job, 260, w.runs); },
@@ -945,7 +950,9 @@ void TestSearchCommand::statusOfAProof_data() {
     const QString complete = "taken 834 van 834\n"
                              "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
                              "journaal %2 834 regels\n"
-                             "vingerafdruk " + FingerprintOfFive + "\n"
+                             "vingerafdruk " +
+                             FingerprintOfFive +
+                             "\n"
                              "bewezen maximum 84\n";
     QTest::addRow("complete") << none << 0 << complete;
     QTest::addRow("identical line in a second file")
@@ -956,8 +963,10 @@ void TestSearchCommand::statusOfAProof_data() {
            "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
            "journaal %2 834 regels\n"
            "journaal %1/n5-zz.journaal 2 regels\n"
-           "vingerafdruk " + FingerprintOfFive + "\n"
-           "bewezen maximum 84\n";
+           "vingerafdruk " +
+               FingerprintOfFive +
+               "\n"
+               "bewezen maximum 84\n";
     QTest::addRow("job one past the last")
         << AppendLine("n5 taak 834 lengte 999 ritten 1\n") << 0 << complete;
     QTest::addRow("witness gone") << JournalEdit([](const QString& folder) {
@@ -1193,7 +1202,8 @@ void TestSearchCommand::convertKeepsALinkALink() {
     QVERIFY(QFileInfo(journal).isSymLink());
     QCOMPARE(QFileInfo(journal).symLinkTarget(), real);
     QCOMPARE(ReadBytes(real), expected);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"elders.journaal"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"elders.journaal"});
 }
 
 void TestSearchCommand::unreadableJournalIsAnError_data() {
@@ -1229,6 +1239,125 @@ void TestSearchCommand::unreadableJournalIsAnError() {
     QCOMPARE(o.out, QString());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!QFile::exists(dir.filePath("uit.txt")));
+}
+
+// An output that is one of the search's inputs, a journal in the parts folder
+// by any name or link (or a new name that a later read takes for one), is
+// refused before anything is written.
+void TestSearchCommand::outputThatIsAJournalIsRefused() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    const QString journal = JournalIn(folder);
+    const QByteArray before = ReadBytes(journal);
+    const QString link = dir.filePath("koppeling.txt");
+    QVERIFY(QFile::link(journal, link));
+    const QString hard = dir.filePath("harde-koppeling.txt");
+    QCOMPARE(::link(QFile::encodeName(journal).constData(), QFile::encodeName(hard).constData()),
+             0);
+    for (const QString& out : {journal, link, hard, QDir(folder).filePath("n5-nieuw.journaal")}) {
+        const Outcome o =
+            RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--out", out});
+        QCOMPARE(o.status, 2);
+        QVERIFY2(o.err.contains("journaal"), qPrintable(o.err));
+        QCOMPARE(o.out, QString());
+    }
+    QCOMPARE(ReadBytes(journal), before);
+    QVERIFY(!QFile::exists(QDir(folder).filePath("n5-nieuw.journaal")));
+    const Outcome status =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 0);
+}
+
+void TestSearchCommand::longerResultIsKept_data() {
+    QTest::addColumn<QString>("record"); // in records/, copied to the output first
+    QTest::addColumn<QStringList>("search");
+    QTest::addColumn<QString>("last"); // %1 the output; empty: the file is replaced
+    QTest::addRow("heuristic, N = 9")
+        << "T2012auto9.txt" << QStringList{"--size", "9", "--seconds", "0.5", "--threads", "1"}
+        << "beste 613 %1";
+    QTest::addRow("exact, stopped by its time")
+        << "T2012auto8.txt" << QStringList{"--size", "8", "--exact", "--seconds", "0.3"}
+        << "onvolledig 487 %1";
+    QTest::addRow("replacement asked for")
+        << "T2012auto9.txt"
+        << QStringList{"--size", "9", "--seconds", "0.5", "--threads", "1", "--vervang"}
+        << QString();
+    // A file of another side is not this search's result: replaced as always.
+    QTest::addRow("another side") << "T2012auto9.txt" << QStringList{"--size", "5", "--exact"}
+                                  << QString();
+}
+
+// A search never quietly replaces a longer run of its side with a shorter
+// one: the default output is the name every record has.
+void TestSearchCommand::longerResultIsKept() {
+    QFETCH(QString, record);
+    QFETCH(QStringList, search);
+    QFETCH(QString, last);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("T2012auto.txt");
+    QVERIFY(QFile::copy(QStringLiteral(TELMARIS_RECORDS_DIR "/") + record, out));
+    const QByteArray before = ReadBytes(out);
+    const Outcome o = RunSearch(QStringList{"search", "--out", out} + search);
+    QVERIFY2(o.status == 0 || o.status == 1, qPrintable(o.err));
+    const QStringList lines = o.out.trimmed().split('\n');
+    if (last.isEmpty()) {
+        QVERIFY(ReadBytes(out) != before);
+        QVERIFY2(lines.last().endsWith(" " + out), qPrintable(o.out));
+        QCOMPARE(RunFile(out), lines.last().split(' ').at(1).toInt());
+    } else {
+        QCOMPARE(ReadBytes(out), before);
+        QCOMPARE(lines.last(), last.arg(out));
+        QVERIFY2(o.err.contains("blijft staan") && o.err.contains("--vervang"), qPrintable(o.err));
+    }
+}
+
+// With standard error to a file, the seed of a search and the fact that it
+// walked the whole tree are still there, so a log can be repeated.
+void TestSearchCommand::logKeepsTheSeedAndTheProof() {
+    QTemporaryDir dir;
+    const Outcome o = RunSearch({"search", "--size", "5", "--seconds", "60", "--threads", "1",
+                                 "--out", dir.filePath("vijf.txt")});
+    QCOMPARE(o.status, 0);
+    static const QRegularExpression seed("begingetal (\\d+)");
+    const QString first = seed.match(o.err).captured(1);
+    QVERIFY2(!first.isEmpty(), qPrintable(o.err));
+    QVERIFY2(o.err.contains("1 thread,"), qPrintable(o.err));
+    QVERIFY2(o.err.contains("dit is het maximum"), qPrintable(o.err));
+    const Outcome again = RunSearch({"search", "--size", "9", "--seconds", "0.3", "--threads", "1",
+                                     "--seed", first, "--out", dir.filePath("negen.txt")});
+    QVERIFY2(again.err.contains("begingetal " + first + "\n"), qPrintable(again.err));
+    const Outcome verify = RunSearch({"search", "--size", "5", "--exact", "--parts-dir",
+                                      CompleteJournal(5), "--verify", "1", "--seed", "9"});
+    QCOMPARE(verify.status, 0);
+    QVERIFY2(verify.err.contains("begingetal 9"), qPrintable(verify.err));
+}
+
+// Every end says in words why: a time limit is no signal, an empty part has
+// no jobs, an exact count has no interval and one too wide to mean anything
+// says so.
+void TestSearchCommand::endsSayWhyInWords() {
+    QTemporaryDir dir;
+    const Outcome timed = RunSearch(
+        {"search", "--size", "7", "--exact", "--seconds", "0.3", "--out", dir.filePath("z.txt")});
+    QCOMPARE(timed.status, 1);
+    QVERIFY2(timed.err.contains("de tijd van 0.3 s is om"), qPrintable(timed.err));
+    QVERIFY2(!timed.err.contains("onderbroken"), qPrintable(timed.err));
+    const Outcome empty = RunSearch({"search", "--size", "4", "--exact", "--shard", "999999/999999",
+                                     "--out", dir.filePath("leeg.txt")});
+    QCOMPARE(empty.status, 0);
+    QCOMPARE(empty.out, QStringLiteral("leeg -1 -\n"));
+    QVERIFY2(empty.err.contains("heeft geen taken"), qPrintable(empty.err));
+    const Outcome exact =
+        RunSearch({"search", "--size", "6", "--exact", "--estimate", "--seconds", "0.001"});
+    QCOMPARE(exact.status, 0);
+    QVERIFY2(exact.out.contains("(precies geteld)"), qPrintable(exact.out));
+    QVERIFY2(!exact.out.contains("interval"), qPrintable(exact.out));
+    const Outcome wide =
+        RunSearch({"search", "--size", "25", "--exact", "--estimate", "--seconds", "1"});
+    QCOMPARE(wide.status, 0);
+    QVERIFY2(wide.out.contains("te breed"), qPrintable(wide.out));
+    QVERIFY2(!wide.out.contains(" 0 seconden"), qPrintable(wide.out));
 }
 
 void TestSearchCommand::journalModesRefuseWhatDoesNotFit_data() {
