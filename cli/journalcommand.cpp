@@ -63,13 +63,42 @@ int RunJournalStatus(const QString& command, int32_t n, const std::string& dir,
     const uint64_t done = read.Lines.size();
     std::printf("taken %llu van %llu\n", (unsigned long long)done, (unsigned long long)total);
     const ExactJournalLine* best = BestExactJournalLine(read);
+    // A witness is named only when it runs as its job does; one that runs
+    // longer than the journal's best where the journal speaks for its job
+    // proves the journal wrong.
+    bool witnessesFit = true;
+    std::string named;
+    for (const ExactJournalWitnessFile& w : ReadExactJournalWitnesses(dir, n)) {
+        const bool known = done == total || read.Lines.contains(w.Job);
+        if (best != nullptr && w.Length > best->Length && known) {
+            Complain(command, WitnessBeyondJournal(w, best->Length, best->Job));
+            witnessesFit = false;
+        } else if (best != nullptr && w.Job == best->Job) {
+            if (w.Length == best->Length) {
+                named = w.Path;
+            } else {
+                Complain(command,
+                         "'" + w.Path + "' is geen getuige van taak " + std::to_string(best->Job) +
+                             " (lengte " + std::to_string(best->Length) + "): " +
+                             (w.Length < 0
+                                  ? w.Problem
+                                  : "zijn rit is " + std::to_string(w.Length) + " stappen lang") +
+                             "; een zoektocht schrijft de juiste opnieuw");
+                witnessesFit = false;
+            }
+        }
+    }
+    for (const std::string& temporary : ExactJournalTemporaries(dir, n)) {
+        Complain(command, "tijdelijk bestand '" + temporary +
+                              "': een schrijfactie die nog loopt, of resten van een afgebroken "
+                              "zoektocht (een nieuwe zoektocht op deze machine ruimt ze op)");
+    }
     if (best == nullptr) {
         std::printf("beste -\n");
     } else {
-        const std::string witness = ExactJournalWitness(dir, n, best->Job);
         std::printf("beste lengte %d taak %llu getuige %s\n", best->Length,
                     (unsigned long long)best->Job,
-                    witness.empty() ? "-" : TerminalSafe(witness).c_str());
+                    named.empty() ? "-" : TerminalSafe(named).c_str());
     }
     for (const ExactJournalFile& file : read.Files) {
         std::printf("journaal %s %llu regels\n", TerminalSafe(file.Path).c_str(),
@@ -77,6 +106,9 @@ int RunJournalStatus(const QString& command, int32_t n, const std::string& dir,
     }
     if (done > 0) {
         std::printf("vingerafdruk %s\n", ProofFingerprint(n, read).c_str());
+    }
+    if (!witnessesFit) {
+        return 2;
     }
     if (done < total) {
         return 1;

@@ -115,6 +115,28 @@ const ExactJournalLine* BestExactJournalLine(const ExactJournalRead& read);
 // The witness file of a job in the folder, "" when there is no regular file.
 std::string ExactJournalWitness(const std::string& dir, int32_t n, uint64_t job);
 
+// A witness file nN-taak-J.txt in the folder, read and run as `telmaris
+// check` reads and runs an entry.
+struct ExactJournalWitnessFile {
+    uint64_t Job = 0;
+    std::string Path;
+    // Its run's moves; -1 when it is no start-data file of side n starting on
+    // the board whose run ends (Problem says why, in Dutch).
+    int64_t Length = -1;
+    std::string Problem;
+};
+
+// Every regular witness file of side n in the folder, by name.
+std::vector<ExactJournalWitnessFile> ReadExactJournalWitnesses(const std::string& dir, int32_t n);
+
+// The message that a witness runs longer than the journal's best (Dutch).
+std::string WitnessBeyondJournal(const ExactJournalWitnessFile& witness, int32_t bestLength,
+                                 uint64_t bestJob);
+
+// The temporary files (F.tmp-HOST-PID) of side n in the folder: writes under
+// way, or left by a process that was killed.
+std::vector<std::string> ExactJournalTemporaries(const std::string& dir, int32_t n);
+
 struct JournaledSearchResult {
     ExactSearchResult Search; // over the whole part, journal included
     uint64_t JobsFromJournal = 0;

@@ -71,12 +71,24 @@ inline bool Beats(int32_t length, uint64_t job, int32_t bestLength, uint64_t bes
     return length > bestLength || (length == bestLength && length >= 0 && job < bestJob);
 }
 
-// Removes the witness files of jobs whose lines are known and beaten by the
-// best job. A witness of a job not known here may be another process's best,
-// so it stays. Failures are no matter: a witness left behind is only a file.
-void RemoveBeatenWitnesses(const std::string& dir, int32_t n,
-                           const std::map<uint64_t, ExactJournalLine>& known, int32_t bestLength,
-                           uint64_t bestJob);
+// Keeps one witness in the folder, the best's: of this process's best and the
+// witness files there, read and run as `check` does (other processes' too,
+// parts running at once), the best stays and every other is removed, as is a
+// file that is no witness of side n. writeOwn says that the best is this
+// process's and its witness is missing or does not run as it should. False,
+// with the error, when a witness runs longer than this best where the journal
+// knows its job (or every job): the journal is wrong, and that witness is its
+// proof, so nothing is removed.
+bool TidyWitnesses(const std::string& dir, int32_t n,
+                   const std::map<uint64_t, ExactJournalLine>& known, bool complete,
+                   int32_t bestLength, uint64_t bestJob, bool& writeOwn, std::string& error);
+
+// Removes the temporary files (F.tmp-HOST-PID) of side n in the folder that a
+// process of this host left when it was killed, telling them by the pid in
+// the name: one of a process that still runs, or of another host, stays.
+// With `found`, removes nothing and lists every temporary file instead.
+void RemoveLeftTemporaries(const std::string& dir, int32_t n,
+                           std::vector<std::string>* found = nullptr);
 
 // Cuts bytes into lines, keeping at most one line of the longest length the
 // program writes in memory: longer lines are only counted (and their bytes

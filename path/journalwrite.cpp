@@ -4,6 +4,7 @@
 
 #include "base/startdata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -123,6 +124,8 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
     const uint64_t shardCount = static_cast<uint64_t>(options.ShardCount);
     const auto inPart = [&](uint64_t job) { return job % shardCount == shard - 1; };
 
+    // What killed runs left; a folder that cannot be written keeps them.
+    RemoveLeftTemporaries(dir, n);
     ExactJournalRead read = ReadExactJournalFolder(dir, n, options.Stop);
     if (warn) {
         for (const std::string& warning : read.Warnings) {
@@ -170,7 +173,11 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
             }
             folderBestLength = best.Length;
             folderBestJob = job;
-            RemoveBeatenWitnesses(dir, n, done, folderBestLength, folderBestJob);
+            bool writeOwn = false;
+            if (!TidyWitnesses(dir, n, done, false, folderBestLength, folderBestJob, writeOwn,
+                               result.Error)) {
+                return false;
+            }
         }
         if (Beats(best.Length, job, bestLength, bestJob)) {
             bestLength = best.Length;
@@ -203,9 +210,12 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
         whole.Runs += it->second.Runs;
     }
     whole.Complete = whole.Complete && run.Complete;
-    // Witnesses left by earlier runs, of jobs now known to be beaten.
-    if (folderBestLength >= 0) {
-        RemoveBeatenWitnesses(dir, n, done, folderBestLength, folderBestJob);
+    // Witnesses left by earlier runs or other parts, now known to be beaten.
+    bool writeOwn = false;
+    if (folderBestLength >= 0 &&
+        !TidyWitnesses(dir, n, done, done.size() == total, folderBestLength, folderBestJob,
+                       writeOwn, result.Error)) {
+        return result;
     }
     if (bestLength < 0) {
         return result;
@@ -237,5 +247,17 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
         return result;
     }
     whole.Best = one.Best;
+    // The folder's best is this part's: its witness, missing or not running
+    // as its job does (another side, another length), is written again.
+    std::string error;
+    if (writeOwn && bestJob == folderBestJob &&
+        !WriteFileWhole(
+            JoinPath(dir, WitnessName(n, bestJob)),
+            StartDataFileText(StartDataLines(n, one.Best.Board, one.Best.InitX, one.Best.InitY,
+                                             one.Best.InitO, one.Best.Length)),
+            error) &&
+        warn) {
+        warn(error);
+    }
     return result;
 }

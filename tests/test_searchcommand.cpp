@@ -1,3 +1,4 @@
+#include "base/startdata.h"
 #include "contest/entrycheck.h"
 #include "path/exactjournal.h"
 
@@ -86,6 +87,11 @@ class TestSearchCommand : public QObject {
     void longerResultIsKept();
     void logKeepsTheSeedAndTheProof();
     void endsSayWhyInWords();
+    void witnessIsReadBeforeItIsNamed_data();
+    void witnessIsReadBeforeItIsNamed();
+    void witnessLongerThanTheJournalStays();
+    void temporariesOfKilledRunsAreRemoved();
+    void partsRunningAtOnceLeaveOneWitness();
     void unreadableJournalIsAnError_data();
     void unreadableJournalIsAnError();
     void journalModesRefuseWhatDoesNotFit_data();
@@ -1358,6 +1364,151 @@ void TestSearchCommand::endsSayWhyInWords() {
     QCOMPARE(wide.status, 0);
     QVERIFY2(wide.out.contains("te breed"), qPrintable(wide.out));
     QVERIFY2(!wide.out.contains(" 0 seconden"), qPrintable(wide.out));
+}
+
+namespace {
+
+// The witness files of side n in a folder.
+QStringList WitnessesIn(const QString& folder, int n) {
+    return QDir(folder).entryList({QStringLiteral("n%1-taak-*.txt").arg(n)}, QDir::Files);
+}
+
+} // namespace
+
+void TestSearchCommand::witnessIsReadBeforeItIsNamed_data() {
+    QTest::addColumn<QByteArray>("witness"); // put in place of N = 6's witness
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("the witness of N = 5")
+        << ReadBytes(QDir(CompleteJournal(5)).filePath("n5-taak-209.txt")) << "5 x 5";
+    QTest::addRow("a short run of N = 6")
+        << QByteArray::fromStdString(StartDataFileText(StartDataLines(6, TLLArray{}, 3, 1, 3, 163)))
+        << "stappen lang";
+    QTest::addRow("no start-data file") << QByteArray("n6 taak 1 lengte 163\n") << "geen bestand";
+}
+
+// A file named as the best job's witness is read and run as `check` does
+// before it is named: of another side or another length, `--status` says so
+// (status 2) and a search writes the right one again.
+void TestSearchCommand::witnessIsReadBeforeItIsNamed() {
+    QFETCH(QByteArray, witness);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(6, folder));
+    const QStringList witnesses = WitnessesIn(folder, 6);
+    QCOMPARE(witnesses.size(), 1);
+    const QString path = QDir(folder).filePath(witnesses.first());
+    QVERIFY(WriteBytes(path, witness));
+    const Outcome status =
+        RunSearch({"search", "--size", "6", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 2);
+    QVERIFY2(status.out.contains(" getuige -\n"), qPrintable(status.out));
+    QVERIFY2(status.err.contains(path) && status.err.contains("geen getuige") &&
+                 status.err.contains(problem),
+             qPrintable(status.err));
+    const QString out = dir.filePath("uit.txt");
+    const Outcome search =
+        RunSearch({"search", "--size", "6", "--exact", "--parts-dir", folder, "--out", out});
+    QCOMPARE(search.status, 0);
+    QCOMPARE(search.out, "maximum 163 " + out + "\n");
+    QCOMPARE(WitnessesIn(folder, 6), witnesses);
+    QCOMPARE(RunFile(path), 163);
+    const Outcome again =
+        RunSearch({"search", "--size", "6", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(again.status, 0);
+    QVERIFY2(again.out.contains(" getuige " + path + "\n"), qPrintable(again.out));
+}
+
+// A witness that runs longer than the maximum the journal gives proves the
+// journal wrong: the search and `--status` stop with status 2 naming both,
+// and the witness stays.
+void TestSearchCommand::witnessLongerThanTheJournalStays() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    // Every 84 made 83, with check values recomputed: a careful forgery.
+    const QString journal = JournalIn(folder);
+    QByteArray text;
+    for (const QByteArray& line : LinesOf(journal)) {
+        const Words w = WordsOf(line);
+        text += w.length == 84 ? LineText(5, w.job, 83, w.runs) : line + "\n";
+    }
+    QVERIFY(WriteBytes(journal, text));
+    const QString witness = QDir(folder).filePath("n5-taak-209.txt");
+    const QByteArray before = ReadBytes(witness);
+    const Outcome search = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                      "--out", dir.filePath("uit.txt")});
+    QCOMPARE(search.status, 2);
+    QVERIFY2(search.err.contains(witness) && search.err.contains(" 84 ") &&
+                 search.err.contains(" 83"),
+             qPrintable(search.err));
+    QCOMPARE(ReadBytes(witness), before);
+    const Outcome status =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 2);
+    QVERIFY2(status.err.contains(witness) && status.err.contains(" 84 "), qPrintable(status.err));
+    QCOMPARE(ReadBytes(witness), before);
+}
+
+// Temporary files that a killed run left in the parts folder are named by
+// `--status` and removed by the next search, but only those of a process of
+// this host that no longer runs.
+void TestSearchCommand::temporariesOfKilledRunsAreRemoved() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    char name[256] = {};
+    QCOMPARE(::gethostname(name, sizeof name - 1), 0);
+    const QString host = QString::fromLocal8Bit(name).replace('/', '_').replace(' ', '_');
+    const QString gone = QString::number(0x7ffffff0); // above any pid the kernel gives
+    const QString alive = QString::number(::getpid());
+    const QStringList removed{"n5-taak-3.txt.tmp-" + host + "-" + gone,
+                              "n5-vm-1-2.journaal.tmp-" + host + "-" + gone};
+    const QStringList kept{"n5-taak-4.txt.tmp-" + host + "-" + alive,
+                           "n5-taak-5.txt.tmp-elders-" + gone};
+    for (const QString& temporary : removed + kept)
+        QVERIFY(WriteBytes(QDir(folder).filePath(temporary), "half"));
+    const Outcome status =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 0);
+    for (const QString& temporary : removed + kept)
+        QVERIFY2(status.err.contains(temporary), qPrintable(status.err));
+    const Outcome search = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                      "--out", dir.filePath("uit.txt")});
+    QCOMPARE(search.status, 0);
+    for (const QString& temporary : removed)
+        QVERIFY2(!QFile::exists(QDir(folder).filePath(temporary)), qPrintable(temporary));
+    for (const QString& temporary : kept)
+        QVERIFY2(QFile::exists(QDir(folder).filePath(temporary)), qPrintable(temporary));
+}
+
+// Parts that run at once on one folder each find their best; the folder ends
+// with one witness, the best job's.
+void TestSearchCommand::partsRunningAtOnceLeaveOneWitness() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QList<QProcess*> parts;
+    for (int k = 1; k <= 4; ++k) {
+        auto* part = new QProcess(this);
+        part->start(QStringLiteral(TELMARIS_BINARY),
+                    {"search", "--size", "7", "--exact", "--threads", "1", "--shard",
+                     QStringLiteral("%1/4").arg(k), "--parts-dir", folder, "--out",
+                     dir.filePath(QStringLiteral("deel-%1.txt").arg(k))});
+        parts << part;
+    }
+    for (QProcess* part : parts) {
+        QVERIFY(part->waitForFinished(120000));
+        QCOMPARE(part->exitCode(), 0);
+        delete part;
+    }
+    const QStringList witnesses = WitnessesIn(folder, 7);
+    QCOMPARE(witnesses.size(), 1);
+    const Outcome status =
+        RunSearch({"search", "--size", "7", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 0);
+    QVERIFY2(status.out.contains(" getuige " + QDir(folder).filePath(witnesses.first()) + "\n"),
+             qPrintable(status.out));
+    QCOMPARE(RunFile(QDir(folder).filePath(witnesses.first())), 261);
 }
 
 void TestSearchCommand::journalModesRefuseWhatDoesNotFit_data() {
