@@ -164,7 +164,8 @@ int RunAll(int threads, bool json) {
     std::printf("Onbeslist:            %llu\n", static_cast<unsigned long long>(r.undecided));
     std::printf("Langste winst:        %d zetten, in %llu opstellingen, zoals \"%s\"\n", r.longest,
                 static_cast<unsigned long long>(r.longestCount), longest.c_str());
-    std::printf("Tijd:                 %.0f s met %d rekenkernen\n", seconds(), threads);
+    std::printf("Tijd:                 %.0f s met %d %s\n", seconds(), threads,
+                threads == 1 ? "rekenkern" : "rekenkernen");
     return 0;
 }
 
