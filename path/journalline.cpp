@@ -7,18 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cinttypes>
+#include <cstdio>
 #include <climits>
 
 namespace exactjournal {
 
 std::string HexCheckValue(uint32_t value) {
     char text[9];
-    constexpr char Hex[] = "0123456789abcdef";
-    for (int i = 7; i >= 0; --i) {
-        text[i] = Hex[value & 0x0F];
-        value >>= 4;
-    }
-    text[8] = '\0';
+    std::snprintf(text, sizeof text, "%08" PRIx32, value);
     return text;
 }
 
