@@ -164,7 +164,8 @@ int RunAll(int threads, bool json) {
     std::printf("Onbeslist:            %llu\n", static_cast<unsigned long long>(r.undecided));
     std::printf("Langste winst:        %d zetten, in %llu opstellingen, zoals \"%s\"\n", r.longest,
                 static_cast<unsigned long long>(r.longestCount), longest.c_str());
-    std::printf("Tijd:                 %.0f s met %d rekenkernen\n", seconds(), threads);
+    std::printf("Tijd:                 %.0f s met %d %s\n", seconds(), threads,
+                threads == 1 ? "rekenkern" : "rekenkernen");
     return 0;
 }
 
@@ -208,9 +209,11 @@ int RunGameCommand(const QStringList& arguments) {
             return UsageError(command, "--all lost alle opstellingen op; geef er dan geen.");
         bool number = false;
         const int threads = parser.value(threadsOption).toInt(&number);
-        if (!number || threads < 1 || threads > 64)
-            return UsageError(command, "--threads moet een getal van 1 tot en met 64 zijn, niet '" +
-                                           ArgumentBytes(parser.value(threadsOption)) + "'.");
+        // The same range as `search --threads`.
+        if (!number || threads < 1 || threads > 256)
+            return UsageError(command,
+                              "--threads moet een getal van 1 tot en met 256 zijn, niet '" +
+                                  ArgumentBytes(parser.value(threadsOption)) + "'.");
         return RunAll(threads, parser.isSet(jsonOption));
     }
     const QString toMoveText = parser.value(toMoveOption).toLower();

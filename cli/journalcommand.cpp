@@ -5,6 +5,8 @@
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 
+#include <QCryptographicHash>
+
 #include <chrono>
 #include <cstdio>
 
@@ -19,8 +21,9 @@ void Complain(const QString& command, const std::string& message) {
 // Reads the folder, shows its warnings; false (after the message) when it
 // cannot be trusted or the read was stopped.
 bool ReadFolder(const QString& command, int32_t n, const std::string& dir,
-                const std::atomic<bool>* stop, ExactJournalRead& read) {
-    read = ReadExactJournalFolder(dir, n, stop);
+                const std::atomic<bool>* stop, ExactJournalRead& read,
+                ExactJournalTrust trust = ExactJournalTrust::CheckedOnly) {
+    read = ReadExactJournalFolder(dir, n, stop, trust);
     for (const std::string& warning : read.Warnings) {
         Complain(command, warning);
     }
@@ -35,6 +38,19 @@ bool ReadFolder(const QString& command, int32_t n, const std::string& dir,
     return true;
 }
 
+// SHA-256 over the trusted lines in job order, each in the form the program
+// writes it: the same proof gives the same fingerprint however its jobs were
+// split over files or in whatever order they were written, and a check value
+// recomputed after an edit still changes it.
+std::string ProofFingerprint(int32_t n, const ExactJournalRead& read) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [job, line] : read.Lines) {
+        const std::string text = ExactJournalLineText(n, line);
+        hash.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+    }
+    return hash.result().toHex().toStdString();
+}
+
 } // namespace
 
 int RunJournalStatus(const QString& command, int32_t n, const std::string& dir,
@@ -47,17 +63,52 @@ int RunJournalStatus(const QString& command, int32_t n, const std::string& dir,
     const uint64_t done = read.Lines.size();
     std::printf("taken %llu van %llu\n", (unsigned long long)done, (unsigned long long)total);
     const ExactJournalLine* best = BestExactJournalLine(read);
+    // A witness is named only when it runs as its job does; one that runs
+    // longer than the journal's best where the journal speaks for its job
+    // proves the journal wrong.
+    bool witnessesFit = true;
+    std::string named;
+    for (const ExactJournalWitnessFile& w : ReadExactJournalWitnesses(dir, n)) {
+        const bool known = done == total || read.Lines.contains(w.Job);
+        if (best != nullptr && w.Length > best->Length && known) {
+            Complain(command, WitnessBeyondJournal(w, best->Length, best->Job));
+            witnessesFit = false;
+        } else if (best != nullptr && w.Job == best->Job) {
+            if (w.Length == best->Length) {
+                named = w.Path;
+            } else {
+                Complain(command,
+                         "'" + w.Path + "' is geen getuige van taak " + std::to_string(best->Job) +
+                             " (lengte " + std::to_string(best->Length) + "): " +
+                             (w.Length < 0
+                                  ? w.Problem
+                                  : "zijn rit is " + std::to_string(w.Length) + " stappen lang") +
+                             "; een zoektocht schrijft de juiste opnieuw");
+                witnessesFit = false;
+            }
+        }
+    }
+    for (const std::string& temporary : ExactJournalTemporaries(dir, n)) {
+        Complain(command, "tijdelijk bestand '" + temporary +
+                              "': een schrijfactie die nog loopt, of resten van een afgebroken "
+                              "zoektocht (een nieuwe zoektocht op deze machine ruimt ze op)");
+    }
     if (best == nullptr) {
         std::printf("beste -\n");
     } else {
-        const std::string witness = ExactJournalWitness(dir, n, best->Job);
         std::printf("beste lengte %d taak %llu getuige %s\n", best->Length,
                     (unsigned long long)best->Job,
-                    witness.empty() ? "-" : TerminalSafe(witness).c_str());
+                    named.empty() ? "-" : TerminalSafe(named).c_str());
     }
     for (const ExactJournalFile& file : read.Files) {
         std::printf("journaal %s %llu regels\n", TerminalSafe(file.Path).c_str(),
                     (unsigned long long)file.Lines);
+    }
+    if (done > 0) {
+        std::printf("vingerafdruk %s\n", ProofFingerprint(n, read).c_str());
+    }
+    if (!witnessesFit) {
+        return 2;
     }
     if (done < total) {
         return 1;
@@ -85,8 +136,9 @@ int RunJournalVerify(const QString& command, int32_t n, const std::string& dir, 
     }
     const auto start = std::chrono::steady_clock::now();
     std::function<void(uint64_t, uint64_t)> progress;
+    // In a log too: --seed with it draws the same jobs again.
+    std::fprintf(stderr, "begingetal %llu\n", (unsigned long long)seed);
     if (terminal) {
-        std::fprintf(stderr, "begingetal %llu\n", (unsigned long long)seed);
         progress = [&](uint64_t done, uint64_t jobs) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -123,7 +175,7 @@ int RunJournalConvert(const QString& command, int32_t n, const std::string& dir,
     // The warnings of the read, then the conversion reads again by the same
     // rules, so every line is judged as the search judges it.
     ExactJournalRead read;
-    if (!ReadFolder(command, n, dir, stop, read)) {
+    if (!ReadFolder(command, n, dir, stop, read, ExactJournalTrust::AlsoUnchecked)) {
         return 2;
     }
     const ExactJournalConversion conversion = ConvertExactJournals(dir, n, stop);

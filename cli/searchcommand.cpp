@@ -8,7 +8,9 @@
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 #include "path/heuristicsearch.h"
+#include "base/readfile.h"
 #include "base/startdata.h"
+#include "contest/entrycheck.h"
 
 #include <QCommandLineParser>
 
@@ -21,6 +23,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +31,7 @@ namespace {
 const char* const Help =
     "Gebruik: telmaris search --size N [--exact] [--seconds S] [--threads T]\n"
     "                         [--seed X] [--out BESTAND] [--shard K/M]\n"
-    "                         [--parts-dir MAP]\n"
+    "                         [--parts-dir MAP] [--vervang]\n"
     "       telmaris search --size N --exact --parts-dir MAP\n"
     "                       (--status | --verify K [--seed X] | --convert)\n"
     "       telmaris search --size N --exact --estimate [--seconds S] [--seed X]\n"
@@ -62,10 +65,16 @@ const char* const Help =
     "  --threads T     aantal threads (standaard: het aantal processorkernen)\n"
     "  --seed X        begingetal voor het toeval, om een zoektocht te herhalen\n"
     "  --out BESTAND   bestand voor de beste rit (standaard T2012autoN.txt, bij\n"
-    "                  --shard T2012autoN-deelK-van-M.txt)\n"
+    "                  --shard T2012autoN-deelK-van-M.txt); een bestand met\n"
+    "                  startgegevens van deze N met een langere rit blijft staan\n"
+    "                  (de laatste regel noemt dan zijn lengte), en een journaal\n"
+    "                  in MAP is nooit de uitvoer\n"
+    "  --vervang       vervang BESTAND ook als het een langere rit heeft\n"
     "  --estimate      schat bij --exact de kosten in plaats van te zoeken\n"
     "  --shard K/M     voer deel K van M gescheiden delen van --exact uit; het\n"
-    "                  maximum over alle delen is het antwoord\n"
+    "                  maximum over alle delen is het antwoord; een deel zonder\n"
+    "                  taken (M groter dan het aantal taken) eindigt met\n"
+    "                  'leeg -1 -' en schrijft niets\n"
     "  --parts-dir MAP houd bij --exact een journaal bij in MAP: elke afgemaakte\n"
     "                  taak komt erin, en een nieuwe run met dezelfde MAP slaat\n"
     "                  die over; na een afgebroken run (ook kill -9) gaat het\n"
@@ -76,15 +85,17 @@ const char* const Help =
     "                  regels die elkaar tegenspreken geven afsluitstatus 2.\n"
     "  --status        zoek niet, maar zeg hoe het bewijs in MAP ervoor staat:\n"
     "                  'taken D van T', de beste rit met taak en getuige, elk\n"
-    "                  journaal met zijn aantal regels, en 'bewezen maximum L'\n"
-    "                  als alle taken er zijn (status 0; anders 1)\n"
+    "                  journaal met zijn aantal regels, de vingerafdruk van het\n"
+    "                  bewijs (SHA-256; vergelijk die met de gepubliceerde) en\n"
+    "                  'bewezen maximum L' als alle taken er zijn (status 0;\n"
+    "                  anders 1)\n"
     "  --verify K      doe K willekeurige taken uit het journaal en de beste\n"
     "                  opnieuw en vergelijk ze met hun regels; eindigt met\n"
     "                  'geverifieerd K taken, geen verschil' (status 0) of het\n"
     "                  eerste verschil (status 1); --seed herhaalt de keuze\n"
     "  --convert       geef de regels van een ouder journaal (zonder\n"
-    "                  controlegetal) hun controlegetal; zoek niet, en laat\n"
-    "                  geen zoektocht tegelijk in MAP schrijven\n"
+    "                  controlegetal, die verder niet tellen) hun controlegetal;\n"
+    "                  zoek niet, en laat geen zoektocht tegelijk in MAP schrijven\n"
     "  -h, --help      toon deze hulp\n"
     "\n"
     "Afsluitstatus: 0 gelukt, 1 exact zoeken of schatten onderbroken (geen bewijs),\n"
@@ -155,9 +166,61 @@ struct SearchSettings {
     // Byte for byte as given.
     std::string out;
     std::string partsDir;
+    // The run of the start-data file of side N already at `out` (-1: none),
+    // which a shorter result does not replace unless `replace`.
+    int64_t existing = -1;
+    bool replace = false;
     enum class JournalMode { None, Status, Verify, Convert } journalMode = JournalMode::None;
     uint64_t verifyCount = 0;
 };
+
+// Says on stderr that the file at --out stays, its run being longer.
+void KeepLonger(const QString& command, const SearchSettings& s, int32_t found) {
+    std::fprintf(stderr,
+                 "%s: '%s' blijft staan: zijn rit van %lld is langer dan de %d van deze "
+                 "zoektocht (--vervang vervangt het toch).\n",
+                 qPrintable(command), TerminalSafe(s.out).c_str(), (long long)s.existing, found);
+}
+
+// The run of the start-data file of side n at `path`, as `check` reads and
+// runs it; -1 when there is no such file.
+int64_t ExistingRun(const std::string& path, int32_t n) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    std::string bytes;
+    if (!ReadEntryFile(path, MaxStartDataBytes + 1, bytes).empty()) {
+        return -1;
+    }
+    const EntryCheck check = EntryChecker().Check(bytes);
+    return check.verdict != Verdict::Refused && check.N == n ? check.length : -1;
+}
+
+// Whether `out` is, or would become, a journal the search reads: one of the
+// parts folder's journals by any name or link, or a new name in that folder
+// that a later read takes for a journal.
+bool IsJournalOfTheSearch(const std::string& out, const std::string& dir, int32_t n) {
+    struct stat target {};
+    if (::stat(out.c_str(), &target) == 0) {
+        for (const std::string& journal : ExactJournalFiles(dir, n)) {
+            struct stat info {};
+            if (::stat(journal.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
+                info.st_ino == target.st_ino) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const std::size_t slash = out.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? out : out.substr(slash + 1);
+    struct stat parent {};
+    struct stat parts {};
+    return IsExactJournalName(name, n) && ::stat(folder.c_str(), &parent) == 0 &&
+           ::stat(dir.c_str(), &parts) == 0 && parent.st_dev == parts.st_dev &&
+           parent.st_ino == parts.st_ino;
+}
 
 int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     ExactSearchOptions options;
@@ -171,12 +234,14 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     std::jthread timer;
+    std::atomic<bool> timeUp{false};
     if (s.secondsGiven) {
         timer = std::jthread([&](std::stop_token token) {
             while (!token.stop_requested() && elapsed() < s.seconds) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            if (!token.stop_requested()) {
+            if (!token.stop_requested() && !g_stop.load()) {
+                timeUp.store(true);
                 g_stop.store(true);
             }
         });
@@ -226,20 +291,42 @@ int RunExact(const QString& command, const SearchSettings& s, bool terminal) {
     if (result.Best.Length < 0) {
         // A part without jobs: nothing to write, and nothing that wins a merge.
         std::printf("%s -1 -\n", result.Complete ? "leeg" : "onvolledig");
+        if (result.Complete && result.Jobs == 0) {
+            std::fprintf(stderr,
+                         "%s: deel %d van %d heeft geen taken (N = %d heeft er %llu); er is "
+                         "niets te schrijven.\n",
+                         qPrintable(command), s.shard, s.shardCount, s.N,
+                         (unsigned long long)ExactSearchJobCount(s.N));
+        }
         return result.Complete ? 0 : 1;
     }
-    QString error;
-    if (!WriteWitness(s.out, result.Best, error)) {
-        std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
-                     TerminalSafe(s.out).c_str(), qPrintable(error));
-        return 2;
+    const bool keep = s.existing > result.Best.Length;
+    if (keep) {
+        KeepLonger(command, s, result.Best.Length);
+    } else {
+        QString error;
+        if (!WriteWitness(s.out, result.Best, error)) {
+            std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
+                         TerminalSafe(s.out).c_str(), qPrintable(error));
+            return 2;
+        }
     }
-    std::printf("%s %d %s\n", result.Complete ? "maximum" : "onvolledig", result.Best.Length,
-                TerminalSafe(s.out).c_str());
+    if (result.Complete && keep) {
+        // The file kept starts off the board; the proven maximum is this one.
+        std::printf("maximum %d -\n", result.Best.Length);
+    } else {
+        std::printf("%s %lld %s\n", result.Complete ? "maximum" : "onvolledig",
+                    keep ? (long long)s.existing : (long long)result.Best.Length,
+                    TerminalSafe(s.out).c_str());
+    }
     if (!result.Complete) {
-        std::fprintf(stderr,
-                     "%s: onderbroken; %d is de langste rit tot nu toe, geen bewezen maximum.\n",
-                     qPrintable(command), result.Best.Length);
+        std::fprintf(
+            stderr, "%s: %s; %d is de langste rit tot nu toe, geen bewezen maximum.\n",
+            qPrintable(command),
+            timeUp.load()
+                ? ("de tijd van " + QString::number(s.seconds).toStdString() + " s is om").c_str()
+                : "onderbroken",
+            result.Best.Length);
         return 1;
     }
     return 0;
@@ -264,6 +351,12 @@ std::string DurationText(double seconds) {
         }
     }
     return {};
+}
+
+// An interval whose ends lie more than a factor 1000 apart (or that reaches
+// zero) says nothing about the cost.
+bool TooWide(double low, double high) {
+    return !(low > 0) || high > 1000 * low;
 }
 
 // A part of about half an hour of one processor: short enough that a part
@@ -291,6 +384,9 @@ int RunEstimate(const QString& command, const SearchSettings& s, bool terminal) 
         std::printf("ritten %.0f (precies geteld)\n", e.Runs);
     } else if (e.Samples < 2) {
         std::printf("ritten %.3g (1 steekproef, zonder interval)\n", e.Runs);
+    } else if (TooWide(e.RunsLow, e.RunsHigh)) {
+        std::printf("ritten %.3g (95%%-interval te breed om iets te zeggen, %d steekproeven)\n",
+                    e.Runs, e.Samples);
     } else {
         std::printf("ritten %.3g (95%%-interval %.3g tot %.3g, %d steekproeven)\n", e.Runs,
                     e.RunsLow, e.RunsHigh, e.Samples);
@@ -298,7 +394,14 @@ int RunEstimate(const QString& command, const SearchSettings& s, bool terminal) 
     if (e.RunsPerSecond > 0) {
         std::printf("snelheid %.3g ritten per processorseconde (gemeten op %d deelbomen)\n",
                     e.RunsPerSecond, e.TimedSubtrees);
-        if (e.Exact || e.Samples >= 2) {
+        if (e.Exact) {
+            // The count is exact; only the speed was measured.
+            std::printf("processortijd %s (de ritten geteld, de snelheid gemeten)\n",
+                        DurationText(e.Seconds).c_str());
+        } else if (e.Samples >= 2 && TooWide(e.SecondsLow, e.SecondsHigh)) {
+            std::printf("processortijd %s (95%%-interval te breed om iets te zeggen)\n",
+                        DurationText(e.Seconds).c_str());
+        } else if (e.Samples >= 2) {
             std::printf("processortijd %s (95%%-interval %s tot %s)\n",
                         DurationText(e.Seconds).c_str(), DurationText(e.SecondsLow).c_str(),
                         DurationText(e.SecondsHigh).c_str());
@@ -326,7 +429,7 @@ int RunEstimate(const QString& command, const SearchSettings& s, bool terminal) 
     return 0;
 }
 
-int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal) {
+int RunHeuristic(const QString& command, const SearchSettings& s) {
     HeuristicOptions options;
     options.N = s.N;
     options.Threads = s.threads;
@@ -336,7 +439,9 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
     bool writeFailed = false;
     options.Improved = [&](const PathWitness& w, double seconds) {
         QString error;
-        if (!WriteWitness(s.out, w, error)) {
+        if (w.Length < s.existing) {
+            // A shorter run never replaces the longer one already there.
+        } else if (!WriteWitness(s.out, w, error)) {
             if (!writeFailed) {
                 writeFailed = true;
                 std::fprintf(stderr, "%s: kan '%s' niet schrijven: %s\n", qPrintable(command),
@@ -348,19 +453,22 @@ int RunHeuristic(const QString& command, const SearchSettings& s, bool terminal)
         std::printf("lengte %d na %.2f s\n", w.Length, seconds);
         std::fflush(stdout);
     };
-    if (terminal) {
-        std::fprintf(stderr, "zoeken op %d x %d, %d threads, %.0f s, begingetal %llu\n", s.N, s.N,
-                     s.threads, s.seconds, (unsigned long long)s.seed);
-    }
+    // The seed and whether the whole tree was walked are results, kept in a
+    // log too: with the seed, --seed repeats the search.
+    std::fprintf(stderr, "zoeken op %d x %d, %d %s, %g s, begingetal %llu\n", s.N, s.N, s.threads,
+                 s.threads == 1 ? "thread" : "threads", s.seconds, (unsigned long long)s.seed);
     const HeuristicResult result = RunHeuristicSearch(options);
     if (writeFailed) {
         return 2;
     }
-    std::printf("beste %d %s\n", result.Best.Length, TerminalSafe(s.out).c_str());
-    if (terminal) {
-        std::fprintf(stderr, "%llu ritten gereden%s\n", (unsigned long long)result.Runs,
-                     result.Proven ? "; dit is het maximum (alles doorzocht)" : "");
+    std::fprintf(stderr, "%llu ritten gereden%s\n", (unsigned long long)result.Runs,
+                 result.Proven ? "; dit is het maximum (alles doorzocht)" : "");
+    if (s.existing > result.Best.Length) {
+        KeepLonger(command, s, result.Best.Length);
+        std::printf("beste %lld %s\n", (long long)s.existing, TerminalSafe(s.out).c_str());
+        return 0;
     }
+    std::printf("beste %d %s\n", result.Best.Length, TerminalSafe(s.out).c_str());
     return 0;
 }
 
@@ -398,8 +506,9 @@ int RunSearchCommand(const QStringList& arguments) {
     const QCommandLineOption verifyJobs("verify", QString(), "K");
     const QCommandLineOption convertJournal("convert");
     const QCommandLineOption estimate("estimate");
+    const QCommandLineOption replace("vervang");
     parser.addOptions({help, size, exact, seconds, threads, seed, out, shard, partsDir, proofStatus,
-                       verifyJobs, convertJournal, estimate});
+                       verifyJobs, convertJournal, estimate, replace});
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
@@ -560,6 +669,23 @@ int RunSearchCommand(const QStringList& arguments) {
         return ReportUsageError(command,
                                 "kan '" + s.out + "' niet schrijven: " + writeError.toStdString());
     }
+    if (parser.isSet(replace) &&
+        (s.estimate || s.journalMode != SearchSettings::JournalMode::None)) {
+        return ReportUsageError(command, "--vervang hoort bij een zoektocht die een bestand "
+                                         "schrijft.");
+    }
+    if (s.journalMode == SearchSettings::JournalMode::None && !s.estimate) {
+        if (!s.partsDir.empty() && IsJournalOfTheSearch(s.out, s.partsDir, s.N)) {
+            return ReportUsageError(command, "'" + s.out +
+                                                 "' is een journaal in de map van --parts-dir, "
+                                                 "een invoer van het zoeken; kies een andere "
+                                                 "--out.");
+        }
+        s.replace = parser.isSet(replace);
+        if (!s.replace) {
+            s.existing = ExistingRun(s.out, s.N);
+        }
+    }
 
     g_stop.store(false);
     std::signal(SIGINT, OnStopSignal);
@@ -571,7 +697,7 @@ int RunSearchCommand(const QStringList& arguments) {
                      ? RunJournalMode(command, s, terminal)
                  : s.estimate ? RunEstimate(command, s, terminal)
                  : s.exact    ? RunExact(command, s, terminal)
-                              : RunHeuristic(command, s, terminal);
+                              : RunHeuristic(command, s);
     } catch (const std::system_error& e) {
         // Not even one search thread: nothing was searched, so no result.
         std::fprintf(stderr, "%s: kan niet zoeken, het systeem start geen thread: %s\n",

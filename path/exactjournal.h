@@ -31,9 +31,12 @@
 // How a folder is read (the same rules for resuming, --status, --verify and
 // --convert): only regular files named nN-*.journaal are read, without
 // blocking and without keeping more than one line in memory; anything else
-// with such a name is skipped with a warning. A line is trusted only when it
-// is exactly of the form above (or of the earlier form without " crc C"),
-// names a job the search has, and its check value matches. Every other line
+// with such a name is skipped with a warning, but a journal that is there and
+// cannot be read (its mode, a disk error) makes the read an error. A line is
+// trusted only when it is exactly of the form above, names a job the search
+// has, and its check value matches. A line of the earlier form without
+// " crc C" is trusted by --convert alone, which a person runs on purpose;
+// everywhere else it is not trusted, with a warning that says how to convert. Every other line
 // is not trusted, and its job counts as not done: a damaged line, a line
 // longer than any the program writes, a job number with a sign or a leading
 // zero, a line of another side. Each of these is named in a warning
@@ -81,10 +84,24 @@ struct ExactJournalRead {
     bool Stopped = false; // the stop flag was set before the read ended
 };
 
+enum class ExactJournalTrust {
+    CheckedOnly,   // lines with a matching check value only
+    AlsoUnchecked, // also lines of the earlier form: for --convert only
+};
+
 // Reads every journal of side n in the folder, by the rules above. Warnings
 // beyond the first few are counted in a last one instead of kept.
 ExactJournalRead ReadExactJournalFolder(const std::string& dir, int32_t n,
-                                        const std::atomic<bool>* stop = nullptr);
+                                        const std::atomic<bool>* stop = nullptr,
+                                        ExactJournalTrust trust = ExactJournalTrust::CheckedOnly);
+
+// The journal files of side n in the folder, by name; none when it cannot be
+// listed. A search's output must be none of them.
+std::vector<std::string> ExactJournalFiles(const std::string& dir, int32_t n);
+
+// Whether a file of that name in a parts folder would be read as a journal of
+// side n.
+bool IsExactJournalName(const std::string& name, int32_t n);
 
 // The trusted lines of a folder, by job; none when it cannot be trusted.
 std::map<uint64_t, ExactJournalLine> ReadExactJournals(const std::string& dir, int32_t n);
@@ -97,6 +114,28 @@ const ExactJournalLine* BestExactJournalLine(const ExactJournalRead& read);
 
 // The witness file of a job in the folder, "" when there is no regular file.
 std::string ExactJournalWitness(const std::string& dir, int32_t n, uint64_t job);
+
+// A witness file nN-taak-J.txt in the folder, read and run as `telmaris
+// check` reads and runs an entry.
+struct ExactJournalWitnessFile {
+    uint64_t Job = 0;
+    std::string Path;
+    // Its run's moves; -1 when it is no start-data file of side n starting on
+    // the board whose run ends (Problem says why, in Dutch).
+    int64_t Length = -1;
+    std::string Problem;
+};
+
+// Every regular witness file of side n in the folder, by name.
+std::vector<ExactJournalWitnessFile> ReadExactJournalWitnesses(const std::string& dir, int32_t n);
+
+// The message that a witness runs longer than the journal's best (Dutch).
+std::string WitnessBeyondJournal(const ExactJournalWitnessFile& witness, int32_t bestLength,
+                                 uint64_t bestJob);
+
+// The temporary files (F.tmp-HOST-PID) of side n in the folder: writes under
+// way, or left by a process that was killed.
+std::vector<std::string> ExactJournalTemporaries(const std::string& dir, int32_t n);
 
 struct JournaledSearchResult {
     ExactSearchResult Search; // over the whole part, journal included
@@ -142,9 +181,11 @@ struct ExactJournalConversion {
     std::string Error;
 };
 
-// Gives every trusted line without a check value its check value, rewriting
-// each journal that has such lines whole (beside it, synced, renamed over
-// it; its mode kept); every other byte stays as it was. Refuses a folder
-// whose read has an error. No search may write to the folder meanwhile.
+// Gives every line of the earlier form that would be trusted with one its
+// check value, rewriting each journal that has such lines whole (beside it,
+// synced, renamed over it; its mode kept); every other byte stays as it was.
+// A journal that is a symbolic link is converted where the link leads, so the
+// link stays a link. Refuses a folder whose read (trusting such lines) has an
+// error. No search may write to the folder meanwhile.
 ExactJournalConversion ConvertExactJournals(const std::string& dir, int32_t n,
                                             const std::atomic<bool>* stop = nullptr);

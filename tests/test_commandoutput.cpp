@@ -196,7 +196,8 @@ void TestCommandOutput::failedWriteIsAnError_data() {
 }
 
 // A file size limit of 0 makes every write of the file fail; the search says
-// so and fails, and the complete file from before stays.
+// so and fails, and the complete file from before stays. (--vervang: the file
+// from before holds the maximum, which a search otherwise keeps unwritten.)
 void TestCommandOutput::failedWriteIsAnError() {
     QFETCH(QString, search);
     QTemporaryDir dir;
@@ -210,7 +211,8 @@ void TestCommandOutput::failedWriteIsAnError() {
 
     for (const QString& out : {QStringLiteral("f.txt"), QStringLiteral("nieuw.txt")}) {
         const Outcome o = RunShell(
-            QStringLiteral("ulimit -f 0; exec \"$T\" search --size 4 %1 --out %2").arg(search, out),
+            QStringLiteral("ulimit -f 0; exec \"$T\" search --size 4 %1 --vervang --out %2")
+                .arg(search, out),
             dir.path());
         QCOMPARE(o.status, 2);
         QVERIFY2(o.err.contains(QStringLiteral("kan '%1' niet schrijven: het bestand wordt "

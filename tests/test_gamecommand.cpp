@@ -133,7 +133,7 @@ void TestGameCommand::malformed_data() {
     QTest::addRow("--all with a set-up") << QStringList{"game", "--all", Start}
                                          << "--all lost alle opstellingen op; geef er dan geen.";
     QTest::addRow("no threads") << QStringList{"game", "--all", "--threads", "0"}
-                                << "--threads moet een getal van 1 tot en met 64 zijn, niet '0'.";
+                                << "--threads moet een getal van 1 tot en met 256 zijn, niet '0'.";
     QTest::addRow("unknown option")
         << QStringList{"game", "--snel", Start} << "onbekende optie '--snel'.";
     QTest::addRow("unknown option with one dash")

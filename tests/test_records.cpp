@@ -5,8 +5,10 @@
 #include "path/exactjournal.h"
 #include "path/exactsearch.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -43,6 +45,7 @@ class TestRecords : public QObject {
   private Q_SLOTS:
     void everyFileIsOkAndInTheTable();
     void journalOfEightReproduces();
+    void fingerprintOfEightIsThePublishedOne();
 };
 
 void TestRecords::everyFileIsOkAndInTheTable() {
@@ -55,9 +58,8 @@ void TestRecords::everyFileIsOkAndInTheTable() {
     QCOMPARE(files.size(), int(rows.size()));
     // Only the exact search proves a maximum: it ends in seconds for N <= 7,
     // and for N = 8 once the kept journal holds every job.
-    const bool eightDone =
-        ReadExactJournals(dir.filePath("exact-8").toStdString(), 8).size() ==
-        ExactSearchJobCount(8);
+    const bool eightDone = ReadExactJournals(dir.filePath("exact-8").toStdString(), 8).size() ==
+                           ExactSearchJobCount(8);
     EntryChecker checker;
     for (const auto& [n, row] : rows) {
         const QString name = QStringLiteral("T2012auto%1.txt").arg(n);
@@ -112,6 +114,39 @@ void TestRecords::journalOfEightReproduces() {
         QCOMPARE(result.Best.Length, line->Length);
         QCOMPARE(result.Runs, line->Runs);
     }
+}
+
+// The fingerprint the READMEs publish beside the proof is the one of the kept
+// lines (SHA-256 over them in job order, each in its written form), and the
+// one `--status` prints, so a reader who compares it compares the proof.
+void TestRecords::fingerprintOfEightIsThePublishedOne() {
+    const QDir dir(QStringLiteral(TELMARIS_RECORDS_DIR));
+    static const QRegularExpression published("vingerafdruk ([0-9a-f]{64})");
+    QStringList found;
+    for (const QString& readme : {dir.filePath("README.md"), dir.filePath("../README.md")}) {
+        QFile file(readme);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch m = published.match(QString::fromUtf8(file.readAll()));
+        QVERIFY2(m.hasMatch(), qPrintable(readme));
+        found << m.captured(1);
+    }
+    QCOMPARE(found.at(0), found.at(1));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const std::map<uint64_t, ExactJournalLine> lines =
+        ReadExactJournals(dir.filePath("exact-8").toStdString(), 8);
+    QCOMPARE(lines.size(), std::size_t(ExactSearchJobCount(8)));
+    for (const auto& [job, line] : lines)
+        hash.addData(QByteArray::fromStdString(ExactJournalLineText(8, line)));
+    QCOMPARE(QString::fromLatin1(hash.result().toHex()), found.at(0));
+    QProcess status;
+    status.start(
+        QStringLiteral(TELMARIS_BINARY),
+        {"search", "--size", "8", "--exact", "--parts-dir", dir.filePath("exact-8"), "--status"});
+    QVERIFY(status.waitForFinished(60000));
+    QCOMPARE(status.exitCode(), 0);
+    QVERIFY2(QString::fromUtf8(status.readAllStandardOutput())
+                 .contains("\nvingerafdruk " + found.at(0) + "\nbewezen maximum 487\n"),
+             qPrintable(found.at(0)));
 }
 
 QTEST_APPLESS_MAIN(TestRecords)

@@ -480,126 +480,139 @@ void TestSearch::journalReaderTrustsOnlyWhatItWrites_data() {
     QTest::addColumn<QString>("trusted");
     QTest::addColumn<QStringList>("warned");
     QTest::addColumn<QStringList>("conflict");
+    // With lines of the older form: what a read trusts that does not trust
+    // them (all but --convert; the columns before are --convert's read).
+    QTest::addColumn<QString>("checkedOnly");
     const QByteArray best = Written(7, 1986, 261, 25294);
     const QByteArray other = Written(7, 6304, 261, 15964) + "\n" + Written(7, 7, 151, 1234) + "\n";
     const QString both = "7:151 1986:261 6304:261";
     const QString without = "7:151 6304:261";
     QTest::addRow("as written") << best + "\n" + other << QByteArray() << both << QStringList()
-                                << QStringList();
+                                << QStringList() << QString();
     QTest::addRow("length edited down to 260")
         << QByteArray(best).replace("lengte 261", "lengte 260") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("length edited to -1")
         << QByteArray(best).replace("lengte 261", "lengte -1") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("runs edited") << QByteArray(best).replace("ritten 25294", "ritten 25293") +
                                         "\n" + other
-                                 << QByteArray() << without << QStringList{"a:1"} << QStringList();
+                                 << QByteArray() << without << QStringList{"a:1"} << QStringList()
+                                 << QString();
     // The program writes the check value in lower case (this one has letters).
     QTest::addRow("check value in capitals")
         << best.left(best.indexOf(" crc ") + 5) + best.mid(best.indexOf(" crc ") + 5).toUpper() +
                "\n" + other
-        << QByteArray() << without << QStringList{"a:1"} << QStringList();
+        << QByteArray() << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("older form, without check value")
         << "n7 taak 1986 lengte 261 ritten 25294\n" + other << QByteArray() << both << QStringList()
-        << QStringList();
+        << QStringList() << without;
     QTest::addRow("older form, length -1")
         << "n7 taak 1986 lengte -1 ritten 0\n" + other << QByteArray() << "7:151 1986:-1 6304:261"
-        << QStringList() << QStringList();
-    QTest::addRow("identical duplicate") << best + "\n" + other + best + "\n"
-                                         << QByteArray() << both << QStringList() << QStringList();
+        << QStringList() << QStringList() << without;
+    QTest::addRow("identical duplicate")
+        << best + "\n" + other + best + "\n"
+        << QByteArray() << both << QStringList() << QStringList() << QString();
     QTest::addRow("identical duplicate, one in the older form")
         << best + "\n" + other + "n7 taak 1986 lengte 261 ritten 25294\n"
-        << QByteArray() << both << QStringList() << QStringList();
+        << QByteArray() << both << QStringList() << QStringList() << both;
     QTest::addRow("duplicate that disagrees")
         << best + "\n" + other + Written(7, 1986, 260, 25294) + "\n"
-        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"};
+        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"} << QString();
     QTest::addRow("duplicate that disagrees in runs only")
         << best + "\n" + other + Written(7, 1986, 261, 25295) + "\n"
-        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"};
+        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"} << QString();
     QTest::addRow("duplicate that disagrees, older form")
         << best + "\n" + other + "n7 taak 1986 lengte 260 ritten 25294\n"
-        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"};
+        << QByteArray() << QString() << QStringList() << QStringList{"a:1", "a:4"} << both;
     QTest::addRow("split duplicates across two files")
         << best + "\n" + other << other + Written(7, 1986, -1, 0) + "\n"
-        << QString() << QStringList() << QStringList{"a:1", "b:3"};
-    QTest::addRow("split identical duplicates") << best + "\n" + other << other + best + "\n"
-                                                << both << QStringList() << QStringList();
+        << QString() << QStringList() << QStringList{"a:1", "b:3"} << QString();
+    QTest::addRow("split identical duplicates")
+        << best + "\n" + other << other + best + "\n"
+        << both << QStringList() << QStringList() << QString();
     QTest::addRow("leading zero in the job")
         << "n7 taak 01986 lengte 260 ritten 25294\n" + other << QByteArray() << without
-        << QStringList{"a:1"} << QStringList();
+        << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("leading zero, valid check value")
         << WithCheck("n7 taak 01986 lengte 260 ritten 25294") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("leading zero in the length")
         << WithCheck("n7 taak 1986 lengte 0260 ritten 25294") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("leading zero in the runs")
         << WithCheck("n7 taak 1986 lengte 260 ritten 025294") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("plus sign") << WithCheck("n7 taak +1986 lengte 260 ritten 25294") + "\n" + other
-                               << QByteArray() << without << QStringList{"a:1"} << QStringList();
+                               << QByteArray() << without << QStringList{"a:1"} << QStringList()
+                               << QString();
     QTest::addRow("minus zero") << WithCheck("n7 taak 1986 lengte -0 ritten 25294") + "\n" + other
-                                << QByteArray() << without << QStringList{"a:1"} << QStringList();
+                                << QByteArray() << without << QStringList{"a:1"} << QStringList()
+                                << QString();
     QTest::addRow("length below -1")
         << WithCheck("n7 taak 1986 lengte -2 ritten 25294") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("length beyond 32 bits")
         << WithCheck("n7 taak 1986 lengte 4294967557 ritten 25294") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("N = 6 figures under an n7 label")
         << Written(6, 1986, 160, 3000).replace("n6 ", "n7 ") + "\n" + other << QByteArray()
-        << without << QStringList{"a:1"} << QStringList();
-    QTest::addRow("a line of side 6") << Written(6, 1986, 160, 3000) + "\n" + other << QByteArray()
-                                      << without << QStringList{"a:1"} << QStringList();
+        << without << QStringList{"a:1"} << QStringList() << QString();
+    QTest::addRow("a line of side 6")
+        << Written(6, 1986, 160, 3000) + "\n" + other << QByteArray() << without
+        << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("job one past the last")
         << Written(7, 20850, 999, 1) + "\n" + Written(7, 20849, 30, 1) + "\n"
-        << QByteArray() << "20849:30" << QStringList{"a:1"} << QStringList();
+        << QByteArray() << "20849:30" << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("job one past the last, older form")
         << "n7 taak 20850 lengte 999 ritten 1\n" + other << QByteArray() << without
-        << QStringList{"a:1"} << QStringList();
+        << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("job beyond 64 bits")
         << "n7 taak 18446744073709551616 lengte 999 ritten 1\n" + other << QByteArray() << without
-        << QStringList{"a:1"} << QStringList();
+        << QStringList{"a:1"} << QStringList() << QString();
     // A crash leaves the last line without its end: passed over quietly.
-    QTest::addRow("torn last line")
-        << other + best.chopped(3) << QByteArray() << without << QStringList() << QStringList();
+    QTest::addRow("torn last line") << other + best.chopped(3) << QByteArray() << without
+                                    << QStringList() << QStringList() << QString();
     QTest::addRow("torn last line, check value gone")
         << other + best.left(best.indexOf(" crc")) << QByteArray() << without << QStringList()
-        << QStringList();
+        << QStringList() << QString();
     QTest::addRow("line longer than any written")
         << other + best + QByteArray(300, '7') + "\n"
-        << QByteArray() << without << QStringList{"a:3"} << QStringList();
+        << QByteArray() << without << QStringList{"a:3"} << QStringList() << QString();
     QTest::addRow("torn line longer than any written")
         << other + best + QByteArray(300, '7') << QByteArray() << without << QStringList{"a:3"}
-        << QStringList();
-    QTest::addRow("line end CR LF")
-        << best + "\r\n" + other << QByteArray() << without << QStringList{"a:1"} << QStringList();
+        << QStringList() << QString();
+    QTest::addRow("line end CR LF") << best + "\r\n" + other << QByteArray() << without
+                                    << QStringList{"a:1"} << QStringList() << QString();
     QTest::addRow("two spaces") << QByteArray(best).replace("taak ", "taak  ") + "\n" + other
-                                << QByteArray() << without << QStringList{"a:1"} << QStringList();
+                                << QByteArray() << without << QStringList{"a:1"} << QStringList()
+                                << QString();
     QTest::addRow("empty line") << "\n" + other << QByteArray() << without << QStringList{"a:1"}
-                                << QStringList();
+                                << QStringList() << QString();
     QTest::addRow("NUL byte") << QByteArray(best).replace(" taak", QByteArray("\0taak", 5)) + "\n" +
                                      other
-                              << QByteArray() << without << QStringList{"a:1"} << QStringList();
-    QTest::addRow("nine hex digits")
-        << best + "0\n" + other << QByteArray() << without << QStringList{"a:1"} << QStringList();
+                              << QByteArray() << without << QStringList{"a:1"} << QStringList()
+                              << QString();
+    QTest::addRow("nine hex digits") << best + "0\n" + other << QByteArray() << without
+                                     << QStringList{"a:1"} << QStringList() << QString();
     // A damaged line that would disagree is no contradiction: it is not trusted.
     QTest::addRow("damaged line beside a good one")
         << best + "\n" + QByteArray(best).replace("lengte 261", "lengte 260") + "\n" + other
-        << QByteArray() << both << QStringList{"a:2"} << QStringList();
+        << QByteArray() << both << QStringList{"a:2"} << QStringList() << QString();
 }
 
 // What a journal reader trusts: only lines exactly as the program writes them
-// (or in the older form without a check value) for a job the search has;
-// everything else is named in a warning and its job counts as not done, and
-// two trusted lines that disagree are an error naming both places.
+// (--convert also those of the older form without a check value) for a job
+// the search has; everything else is named in a warning and its job counts as
+// not done, and two trusted lines that disagree are an error naming both
+// places.
 void TestSearch::journalReaderTrustsOnlyWhatItWrites() {
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(QString, trusted);
     QFETCH(QStringList, warned);
     QFETCH(QStringList, conflict);
+    QFETCH(QString, checkedOnly);
     QTemporaryDir dir;
     const auto write = [&](const char* name, const QByteArray& text) {
         QFile file(dir.filePath(name));
@@ -608,7 +621,22 @@ void TestSearch::journalReaderTrustsOnlyWhatItWrites() {
     QVERIFY(write("n7-a.journaal", a));
     if (!b.isEmpty())
         QVERIFY(write("n7-b.journaal", b));
-    const ExactJournalRead read = ReadExactJournalFolder(dir.path().toStdString(), 7);
+    const ExactJournalRead read = ReadExactJournalFolder(dir.path().toStdString(), 7, nullptr,
+                                                         ExactJournalTrust::AlsoUnchecked);
+    const ExactJournalRead plain = ReadExactJournalFolder(dir.path().toStdString(), 7);
+    if (checkedOnly.isEmpty()) {
+        QCOMPARE(plain.Error, read.Error);
+        QCOMPARE(TrustedText(plain), TrustedText(read));
+        QCOMPARE(plain.Warnings, read.Warnings);
+    } else {
+        // One edit into the older form must not pass: such a line is not
+        // trusted, and the warning says how to convert.
+        QCOMPARE(plain.Error, std::string());
+        QCOMPARE(TrustedText(plain), checkedOnly);
+        QVERIFY2(Messages(plain).contains("zonder controlegetal") &&
+                     Messages(plain).contains("--convert"),
+                 qPrintable(Messages(plain)));
+    }
     const QString error = QString::fromStdString(read.Error);
     const QString messages = Messages(read);
     if (conflict.isEmpty()) {

@@ -1,3 +1,4 @@
+#include "base/startdata.h"
 #include "contest/entrycheck.h"
 #include "path/exactjournal.h"
 
@@ -25,6 +26,11 @@
 namespace {
 
 using Outcome = CommandText;
+
+// The fingerprint of the complete proof for N = 5: SHA-256 over its 834 lines
+// in job order, as `sort -n -k3 | sha256sum` gives it.
+const QString FingerprintOfFive =
+    QStringLiteral("b3ed24193b8893e50fe8bcc4a328ce67846afb7d2adb9d1e788e10ef99673364");
 
 Outcome RunSearch(const QStringList& arguments, int timeoutMs = 30000) {
     return RunTelmarisText(arguments, RunSetup{.timeoutMs = timeoutMs});
@@ -75,6 +81,19 @@ class TestSearchCommand : public QObject {
     void verifyDrawsJobsAndWalksThemAgain_data();
     void verifyDrawsJobsAndWalksThemAgain();
     void convertGivesOldLinesTheirCheckValue();
+    void convertKeepsALinkALink();
+    void outputThatIsAJournalIsRefused();
+    void longerResultIsKept_data();
+    void longerResultIsKept();
+    void logKeepsTheSeedAndTheProof();
+    void endsSayWhyInWords();
+    void witnessIsReadBeforeItIsNamed_data();
+    void witnessIsReadBeforeItIsNamed();
+    void witnessLongerThanTheJournalStays();
+    void temporariesOfKilledRunsAreRemoved();
+    void partsRunningAtOnceLeaveOneWitness();
+    void unreadableJournalIsAnError_data();
+    void unreadableJournalIsAnError();
     void journalModesRefuseWhatDoesNotFit_data();
     void journalModesRefuseWhatDoesNotFit();
 };
@@ -205,8 +224,13 @@ void TestSearchCommand::partsMergeInTheirSharedFolder() {
     const QString witness = QDir(folder).filePath("n5-taak-209.txt");
     QCOMPARE(lines.value(1), "beste lengte 84 taak 209 getuige " + witness);
     QCOMPARE(RunFile(witness), 84);
-    QCOMPARE(lines.size(), 2 + int(parts.size()) + (status == 0 ? 1 : 0));
+    // The jobs, the best, a line per part's journal, the fingerprint, and
+    // the maximum when it is proven.
+    QCOMPARE(lines.size(), 3 + int(parts.size()) + (status == 0 ? 1 : 0));
     QCOMPARE(lines.last().startsWith("bewezen maximum"), status == 0);
+    // Parts written apart give the proof of one search.
+    QCOMPARE(lines.value(2 + int(parts.size())) == "vingerafdruk " + FingerprintOfFive,
+             status == 0);
     if (status == 0)
         QCOMPARE(lines.last(), "bewezen maximum 84");
 }
@@ -580,7 +604,6 @@ JournalEdit Unnamed(JournalEdit edit) {
 // changed to n, with or without check values. Both files must be named.
 JournalEdit FiguresOfAnotherSide(int from, int n, bool keepCheckValues) {
     return [=](const QString& folder) {
-        const QString own = QFileInfo(JournalIn(folder)).fileName();
         const QString source = JournalIn(CompleteJournal(from));
         QByteArray text;
         for (QByteArray line : LinesOf(source)) {
@@ -593,9 +616,7 @@ JournalEdit FiguresOfAnotherSide(int from, int n, bool keepCheckValues) {
         const QString target = QDir(folder).filePath(QStringLiteral("n%1-ander.journaal").arg(n));
         if (!WriteBytes(target, text))
             return QStringList{"schrijven mislukt"};
-        if (keepCheckValues)
-            return QStringList{QFileInfo(target).fileName() + ":1"};
-        return QStringList{QFileInfo(target).fileName() + ":", own + ":"};
+        return QStringList{QFileInfo(target).fileName() + ":1"};
     };
 }
 
@@ -651,15 +672,20 @@ void TestSearchCommand::tamperedJournal_data() {
         << 7
         << AddForLongest([](const Words& w) { return LineText(7, w.job, 260, w.runs); }, {}, true)
         << 2 << "tegenstrijdig";
+    // A line of the older form, without a check value, is not trusted (only
+    // --convert reads it): one edit cannot lower the maximum.
     QTest::addRow("second line without check value, same file")
-        << 7
-        << AddForLongest(
-               [](const Words& w) {
-                   return "n7 taak " + QByteArray::number(w.job) + " lengte 260 ritten " +
-                          QByteArray::number(w.runs) + "\n";
-               },
-               {}, true)
-        << 2 << "tegenstrijdig";
+        << 7 << AddForLongest([](const Words& w) {
+               return "n7 taak " + QByteArray::number(w.job) + " lengte 260 ritten " +
+                      QByteArray::number(w.runs) + "\n";
+           })
+        << 0 << "--convert";
+    QTest::addRow("longest edited into the older form")
+        << 7 << ChangeLongest([](QByteArray line, const Words&) {
+               line.truncate(line.indexOf(" crc "));
+               return line.replace(" lengte 261 ", " lengte 260 ");
+           })
+        << 0 << "zonder controlegetal";
     QTest::addRow("second line in another file")
         << 7
         << AddForLongest([](const Words& w) { return LineText(7, w.job, 260, w.runs); },
@@ -689,11 +715,11 @@ void TestSearchCommand::tamperedJournal_data() {
                QByteArray::number(w.runs) + "\n";
     }) << 0 << "geen journaalregel";
     // The figures of N = 6 copied under an n7 label: with their check values
-    // they fail the check; without, they contradict the n7 lines.
+    // they fail the check; without, they are not trusted.
     QTest::addRow("N = 6 figures under an n7 label")
         << 7 << FiguresOfAnotherSide(6, 7, true) << 0 << "controlegetal";
     QTest::addRow("N = 6 figures under an n7 label, check values dropped")
-        << 7 << FiguresOfAnotherSide(6, 7, false) << 2 << "tegenstrijdig";
+        << 7 << FiguresOfAnotherSide(6, 7, false) << 0 << "zonder controlegetal";
     QTest::addRow("line longer than any the program writes")
         << 7 << AppendLine("n7 taak 1986 lengte 262 ritten 1" + QByteArray(200, '0') + "\n") << 0
         << "te lang";
@@ -702,7 +728,10 @@ void TestSearchCommand::tamperedJournal_data() {
     QTest::addRow("job one past the last")
         << 5 << AppendLine("n5 taak 834 lengte 999 ritten 1\n") << 0 << "bestaat niet";
     QTest::addRow("the last job claims more")
-        << 5 << AppendLine("n5 taak 833 lengte 999 ritten 1\n") << 2 << "tegenstrijdig";
+        << 5 << AppendLine(WithCheckValue("n5 taak 833 lengte 999 ritten 1")) << 2
+        << "tegenstrijdig";
+    QTest::addRow("the last job claims more, without check value")
+        << 5 << AppendLine("n5 taak 833 lengte 999 ritten 1\n") << 0 << "zonder controlegetal";
 }
 
 // A complete journal changed as a careless or hostile hand might: the search
@@ -748,7 +777,6 @@ void TestSearchCommand::strangeEntriesInThePartsFolder_data() {
     QTest::addRow("link to a FIFO") << "link to fifo";
     QTest::addRow("folder") << "folder";
     QTest::addRow("dangling link") << "dangling";
-    QTest::addRow("file without read permission") << "unreadable";
 }
 
 // The parts folder is a shared place: anything with a journal's name that is
@@ -773,12 +801,6 @@ void TestSearchCommand::strangeEntriesInThePartsFolder() {
         QVERIFY(QDir().mkdir(strange));
     } else if (kind == "dangling") {
         QCOMPARE(::symlink("nergens", name.constData()), 0);
-    } else if (kind == "unreadable") {
-        // Root reads whatever the mode says.
-        if (::geteuid() == 0)
-            QSKIP("root reads a file without read permission");
-        QVERIFY(WriteBytes(strange, "n5 taak 0 lengte 3 ritten 1\n"));
-        QVERIFY(QFile::setPermissions(strange, QFileDevice::WriteOwner));
     }
     const QString out = dir.filePath("uit.txt");
     const Outcome o = RunTelmarisLimited(
@@ -927,11 +949,16 @@ void TestSearchCommand::olderWitnessesAreRemoved() {
 void TestSearchCommand::statusOfAProof_data() {
     QTest::addColumn<JournalEdit>("edit");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("expected"); // %1 the folder, %2 its journal file
+    // %1 the folder, %2 its journal file, %3 a fingerprint other than that of
+    // the complete proof (its lines depend on the order the jobs ended in)
+    QTest::addColumn<QString>("expected");
     const JournalEdit none = [](const QString&) { return QStringList(); };
     const QString complete = "taken 834 van 834\n"
                              "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
                              "journaal %2 834 regels\n"
+                             "vingerafdruk " +
+                             FingerprintOfFive +
+                             "\n"
                              "bewezen maximum 84\n";
     QTest::addRow("complete") << none << 0 << complete;
     QTest::addRow("identical line in a second file")
@@ -942,7 +969,10 @@ void TestSearchCommand::statusOfAProof_data() {
            "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
            "journaal %2 834 regels\n"
            "journaal %1/n5-zz.journaal 2 regels\n"
-           "bewezen maximum 84\n";
+           "vingerafdruk " +
+               FingerprintOfFive +
+               "\n"
+               "bewezen maximum 84\n";
     QTest::addRow("job one past the last")
         << AppendLine("n5 taak 834 lengte 999 ritten 1\n") << 0 << complete;
     QTest::addRow("witness gone") << JournalEdit([](const QString& folder) {
@@ -956,7 +986,20 @@ void TestSearchCommand::statusOfAProof_data() {
         << 1
         << "taken 833 van 834\n"
            "beste lengte 84 taak 639 getuige -\n"
-           "journaal %2 833 regels\n";
+           "journaal %2 833 regels\n"
+           "vingerafdruk 94eea56d2952865b4c3d362d5fb0878fa53b8cc8f1a9e2a38a2f852ad9fc55cf\n";
+    // One sed into the older form cannot lower the proof.
+    QTest::addRow("best line edited into the older form")
+        << ChangeLongest([](QByteArray line, const Words& w) {
+               if (w.job == 209)
+                   line = line.left(line.indexOf(" crc ")).replace(" lengte 84 ", " lengte 83 ");
+               return line;
+           })
+        << 1
+        << "taken 833 van 834\n"
+           "beste lengte 84 taak 639 getuige -\n"
+           "journaal %2 833 regels\n"
+           "vingerafdruk 94eea56d2952865b4c3d362d5fb0878fa53b8cc8f1a9e2a38a2f852ad9fc55cf\n";
     QTest::addRow("last line torn") << JournalEdit([](const QString& folder) {
         const QString path = JournalIn(folder);
         QByteArray text = ReadBytes(path);
@@ -966,7 +1009,8 @@ void TestSearchCommand::statusOfAProof_data() {
     }) << 1
                                     << "taken 833 van 834\n"
                                        "beste lengte 84 taak 209 getuige %1/n5-taak-209.txt\n"
-                                       "journaal %2 833 regels\n";
+                                       "journaal %2 833 regels\n"
+                                       "vingerafdruk %3\n";
     QTest::addRow("empty folder") << JournalEdit([](const QString& folder) {
         QFile::remove(JournalIn(folder));
         QFile::remove(QDir(folder).filePath("n5-taak-209.txt"));
@@ -997,7 +1041,13 @@ void TestSearchCommand::statusOfAProof() {
     const Outcome o =
         RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
     QCOMPARE(o.status, status);
-    QCOMPARE(o.out, QString(expected).replace("%1", folder).replace("%2", journal));
+    static const QRegularExpression fingerprint("^vingerafdruk ([0-9a-f]{64})$",
+                                                QRegularExpression::MultilineOption);
+    const QString other = fingerprint.match(o.out).captured(1);
+    if (expected.contains("%3"))
+        QVERIFY2(!other.isEmpty() && other != FingerprintOfFive, qPrintable(o.out));
+    QCOMPARE(o.out,
+             QString(expected).replace("%1", folder).replace("%2", journal).replace("%3", other));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     if (status == 2)
         QVERIFY(!o.err.isEmpty());
@@ -1089,8 +1139,13 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
         older += line.left(line.indexOf(" crc ")) + "\n";
         expected += line + "\n";
         if (++i == 100) {
-            older += "geen regel\nn5 taak 07 lengte 3 ritten 1\n";
-            expected += "geen regel\nn5 taak 07 lengte 3 ritten 1\n";
+            // Lines longer than any the program writes are copied byte for
+            // byte too: one just over, one over the size of a read.
+            const QByteArray kept = "geen regel\nn5 taak 07 lengte 3 ritten 1\n"
+                                    "n5 taak 3 lengte 3 ritten 1" +
+                                    QByteArray(120, '0') + "\n" + QByteArray(100000, 'x') + "\n";
+            older += kept;
+            expected += kept;
         }
     }
     older += "n5 taak 12 lengte";
@@ -1127,6 +1182,333 @@ void TestSearchCommand::convertGivesOldLinesTheirCheckValue() {
     QCOMPARE(conflict.status, 2);
     QVERIFY2(conflict.err.contains("tegenstrijdig"), qPrintable(conflict.err));
     QCOMPARE(ReadBytes(journal), older);
+}
+
+// A journal that is a symbolic link is converted where it leads; the link
+// stays a link.
+void TestSearchCommand::convertKeepsALinkALink() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    const QString journal = JournalIn(folder);
+    QByteArray older;
+    QByteArray expected;
+    for (const QByteArray& line : LinesOf(journal)) {
+        older += line.left(line.indexOf(" crc ")) + "\n";
+        expected += line + "\n";
+    }
+    const QString real = dir.filePath("elders.journaal");
+    QVERIFY(WriteBytes(real, older));
+    QVERIFY(QFile::remove(journal));
+    QVERIFY(QFile::link(real, journal));
+    const Outcome o =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--convert"});
+    QCOMPARE(o.status, 0);
+    QCOMPARE(o.out, "omgezet " + journal + " 834 regels\n");
+    QVERIFY(QFileInfo(journal).isSymLink());
+    QCOMPARE(QFileInfo(journal).symLinkTarget(), real);
+    QCOMPARE(ReadBytes(real), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"elders.journaal"});
+}
+
+void TestSearchCommand::unreadableJournalIsAnError_data() {
+    QTest::addColumn<QStringList>("mode");
+    QTest::addRow("search") << QStringList{"--out", "uit.txt"};
+    QTest::addRow("status") << QStringList{"--status"};
+    QTest::addRow("verify") << QStringList{"--verify", "3"};
+    QTest::addRow("convert") << QStringList{"--convert"};
+}
+
+// A journal that is there but may not be read (another user's, mode 000) is
+// no missing work: every mode stops with status 2 naming it, and nothing is
+// written beside it.
+void TestSearchCommand::unreadableJournalIsAnError() {
+    QFETCH(QStringList, mode);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString journal = JournalIn(folder);
+    QVERIFY(QFile::setPermissions(journal, QFileDevice::Permissions()));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Outcome o = RunTelmarisText(
+        QStringList{"search", "--size", "5", "--exact", "--parts-dir", folder} + mode,
+        RunSetup{.folder = dir.path(), .withoutPrivileges = true});
+    QCOMPARE(o.status, 2);
+    QVERIFY2(o.err.contains(journal), qPrintable(o.err));
+    QCOMPARE(o.out, QString());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(!QFile::exists(dir.filePath("uit.txt")));
+}
+
+// An output that is one of the search's inputs, a journal in the parts folder
+// by any name or link (or a new name that a later read takes for one), is
+// refused before anything is written.
+void TestSearchCommand::outputThatIsAJournalIsRefused() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    const QString journal = JournalIn(folder);
+    const QByteArray before = ReadBytes(journal);
+    const QString link = dir.filePath("koppeling.txt");
+    QVERIFY(QFile::link(journal, link));
+    const QString hard = dir.filePath("harde-koppeling.txt");
+    QCOMPARE(::link(QFile::encodeName(journal).constData(), QFile::encodeName(hard).constData()),
+             0);
+    for (const QString& out : {journal, link, hard, QDir(folder).filePath("n5-nieuw.journaal")}) {
+        const Outcome o =
+            RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--out", out});
+        QCOMPARE(o.status, 2);
+        QVERIFY2(o.err.contains("journaal"), qPrintable(o.err));
+        QCOMPARE(o.out, QString());
+    }
+    QCOMPARE(ReadBytes(journal), before);
+    QVERIFY(!QFile::exists(QDir(folder).filePath("n5-nieuw.journaal")));
+    const Outcome status =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 0);
+}
+
+void TestSearchCommand::longerResultIsKept_data() {
+    QTest::addColumn<QString>("record"); // in records/, copied to the output first
+    QTest::addColumn<QStringList>("search");
+    QTest::addColumn<QString>("last"); // %1 the output; empty: the file is replaced
+    QTest::addRow("heuristic, N = 9")
+        << "T2012auto9.txt" << QStringList{"--size", "9", "--seconds", "0.5", "--threads", "1"}
+        << "beste 613 %1";
+    QTest::addRow("exact, stopped by its time")
+        << "T2012auto8.txt" << QStringList{"--size", "8", "--exact", "--seconds", "0.3"}
+        << "onvolledig 487 %1";
+    QTest::addRow("replacement asked for")
+        << "T2012auto9.txt"
+        << QStringList{"--size", "9", "--seconds", "0.5", "--threads", "1", "--vervang"}
+        << QString();
+    // A file of another side is not this search's result: replaced as always.
+    QTest::addRow("another side") << "T2012auto9.txt" << QStringList{"--size", "5", "--exact"}
+                                  << QString();
+}
+
+// A search never quietly replaces a longer run of its side with a shorter
+// one: the default output is the name every record has.
+void TestSearchCommand::longerResultIsKept() {
+    QFETCH(QString, record);
+    QFETCH(QStringList, search);
+    QFETCH(QString, last);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("T2012auto.txt");
+    QVERIFY(QFile::copy(QStringLiteral(TELMARIS_RECORDS_DIR "/") + record, out));
+    const QByteArray before = ReadBytes(out);
+    const Outcome o = RunSearch(QStringList{"search", "--out", out} + search);
+    QVERIFY2(o.status == 0 || o.status == 1, qPrintable(o.err));
+    const QStringList lines = o.out.trimmed().split('\n');
+    if (last.isEmpty()) {
+        QVERIFY(ReadBytes(out) != before);
+        QVERIFY2(lines.last().endsWith(" " + out), qPrintable(o.out));
+        QCOMPARE(RunFile(out), lines.last().split(' ').at(1).toInt());
+    } else {
+        QCOMPARE(ReadBytes(out), before);
+        QCOMPARE(lines.last(), last.arg(out));
+        QVERIFY2(o.err.contains("blijft staan") && o.err.contains("--vervang"), qPrintable(o.err));
+    }
+}
+
+// With standard error to a file, the seed of a search and the fact that it
+// walked the whole tree are still there, so a log can be repeated.
+void TestSearchCommand::logKeepsTheSeedAndTheProof() {
+    QTemporaryDir dir;
+    const Outcome o = RunSearch({"search", "--size", "5", "--seconds", "60", "--threads", "1",
+                                 "--out", dir.filePath("vijf.txt")});
+    QCOMPARE(o.status, 0);
+    static const QRegularExpression seed("begingetal (\\d+)");
+    const QString first = seed.match(o.err).captured(1);
+    QVERIFY2(!first.isEmpty(), qPrintable(o.err));
+    QVERIFY2(o.err.contains("1 thread,"), qPrintable(o.err));
+    QVERIFY2(o.err.contains("dit is het maximum"), qPrintable(o.err));
+    const Outcome again = RunSearch({"search", "--size", "9", "--seconds", "0.3", "--threads", "1",
+                                     "--seed", first, "--out", dir.filePath("negen.txt")});
+    QVERIFY2(again.err.contains("begingetal " + first + "\n"), qPrintable(again.err));
+    const Outcome verify = RunSearch({"search", "--size", "5", "--exact", "--parts-dir",
+                                      CompleteJournal(5), "--verify", "1", "--seed", "9"});
+    QCOMPARE(verify.status, 0);
+    QVERIFY2(verify.err.contains("begingetal 9"), qPrintable(verify.err));
+}
+
+// Every end says in words why: a time limit is no signal, an empty part has
+// no jobs, an exact count has no interval and one too wide to mean anything
+// says so.
+void TestSearchCommand::endsSayWhyInWords() {
+    QTemporaryDir dir;
+    const Outcome timed = RunSearch(
+        {"search", "--size", "7", "--exact", "--seconds", "0.3", "--out", dir.filePath("z.txt")});
+    QCOMPARE(timed.status, 1);
+    QVERIFY2(timed.err.contains("de tijd van 0.3 s is om"), qPrintable(timed.err));
+    QVERIFY2(!timed.err.contains("onderbroken"), qPrintable(timed.err));
+    const Outcome empty = RunSearch({"search", "--size", "4", "--exact", "--shard", "999999/999999",
+                                     "--out", dir.filePath("leeg.txt")});
+    QCOMPARE(empty.status, 0);
+    QCOMPARE(empty.out, QStringLiteral("leeg -1 -\n"));
+    QVERIFY2(empty.err.contains("heeft geen taken"), qPrintable(empty.err));
+    const Outcome exact =
+        RunSearch({"search", "--size", "6", "--exact", "--estimate", "--seconds", "0.001"});
+    QCOMPARE(exact.status, 0);
+    QVERIFY2(exact.out.contains("(precies geteld)"), qPrintable(exact.out));
+    QVERIFY2(!exact.out.contains("interval"), qPrintable(exact.out));
+    const Outcome wide =
+        RunSearch({"search", "--size", "25", "--exact", "--estimate", "--seconds", "1"});
+    QCOMPARE(wide.status, 0);
+    QVERIFY2(wide.out.contains("te breed"), qPrintable(wide.out));
+    QVERIFY2(!wide.out.contains(" 0 seconden"), qPrintable(wide.out));
+}
+
+namespace {
+
+// The witness files of side n in a folder.
+QStringList WitnessesIn(const QString& folder, int n) {
+    return QDir(folder).entryList({QStringLiteral("n%1-taak-*.txt").arg(n)}, QDir::Files);
+}
+
+} // namespace
+
+void TestSearchCommand::witnessIsReadBeforeItIsNamed_data() {
+    QTest::addColumn<QByteArray>("witness"); // put in place of N = 6's witness
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("the witness of N = 5")
+        << ReadBytes(QDir(CompleteJournal(5)).filePath("n5-taak-209.txt")) << "5 x 5";
+    QTest::addRow("a short run of N = 6")
+        << QByteArray::fromStdString(StartDataFileText(StartDataLines(6, TLLArray{}, 3, 1, 3, 163)))
+        << "stappen lang";
+    QTest::addRow("no start-data file") << QByteArray("n6 taak 1 lengte 163\n") << "geen bestand";
+}
+
+// A file named as the best job's witness is read and run as `check` does
+// before it is named: of another side or another length, `--status` says so
+// (status 2) and a search writes the right one again.
+void TestSearchCommand::witnessIsReadBeforeItIsNamed() {
+    QFETCH(QByteArray, witness);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(6, folder));
+    const QStringList witnesses = WitnessesIn(folder, 6);
+    QCOMPARE(witnesses.size(), 1);
+    const QString path = QDir(folder).filePath(witnesses.first());
+    QVERIFY(WriteBytes(path, witness));
+    const Outcome status =
+        RunSearch({"search", "--size", "6", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 2);
+    QVERIFY2(status.out.contains(" getuige -\n"), qPrintable(status.out));
+    QVERIFY2(status.err.contains(path) && status.err.contains("geen getuige") &&
+                 status.err.contains(problem),
+             qPrintable(status.err));
+    const QString out = dir.filePath("uit.txt");
+    const Outcome search =
+        RunSearch({"search", "--size", "6", "--exact", "--parts-dir", folder, "--out", out});
+    QCOMPARE(search.status, 0);
+    QCOMPARE(search.out, "maximum 163 " + out + "\n");
+    QCOMPARE(WitnessesIn(folder, 6), witnesses);
+    QCOMPARE(RunFile(path), 163);
+    const Outcome again =
+        RunSearch({"search", "--size", "6", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(again.status, 0);
+    QVERIFY2(again.out.contains(" getuige " + path + "\n"), qPrintable(again.out));
+}
+
+// A witness that runs longer than the maximum the journal gives proves the
+// journal wrong: the search and `--status` stop with status 2 naming both,
+// and the witness stays.
+void TestSearchCommand::witnessLongerThanTheJournalStays() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    // Every 84 made 83, with check values recomputed: a careful forgery.
+    const QString journal = JournalIn(folder);
+    QByteArray text;
+    for (const QByteArray& line : LinesOf(journal)) {
+        const Words w = WordsOf(line);
+        text += w.length == 84 ? LineText(5, w.job, 83, w.runs) : line + "\n";
+    }
+    QVERIFY(WriteBytes(journal, text));
+    const QString witness = QDir(folder).filePath("n5-taak-209.txt");
+    const QByteArray before = ReadBytes(witness);
+    const Outcome search = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                      "--out", dir.filePath("uit.txt")});
+    QCOMPARE(search.status, 2);
+    QVERIFY2(search.err.contains(witness) && search.err.contains(" 84 ") &&
+                 search.err.contains(" 83"),
+             qPrintable(search.err));
+    QCOMPARE(ReadBytes(witness), before);
+    const Outcome status =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 2);
+    QVERIFY2(status.err.contains(witness) && status.err.contains(" 84 "), qPrintable(status.err));
+    QCOMPARE(ReadBytes(witness), before);
+}
+
+// Temporary files that a killed run left in the parts folder are named by
+// `--status` and removed by the next search, but only those of a process of
+// this host that no longer runs.
+void TestSearchCommand::temporariesOfKilledRunsAreRemoved() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QVERIFY(CopyCompleteJournal(5, folder));
+    char name[256] = {};
+    QCOMPARE(::gethostname(name, sizeof name - 1), 0);
+    const QString host = QString::fromLocal8Bit(name).replace('/', '_').replace(' ', '_');
+    const QString gone = QString::number(0x7ffffff0); // above any pid the kernel gives
+    const QString alive = QString::number(::getpid());
+    const QStringList removed{"n5-taak-3.txt.tmp-" + host + "-" + gone,
+                              "n5-vm-1-2.journaal.tmp-" + host + "-" + gone};
+    const QStringList kept{"n5-taak-4.txt.tmp-" + host + "-" + alive,
+                           "n5-taak-5.txt.tmp-elders-" + gone};
+    for (const QString& temporary : removed + kept)
+        QVERIFY(WriteBytes(QDir(folder).filePath(temporary), "half"));
+    const Outcome status =
+        RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 0);
+    for (const QString& temporary : removed + kept)
+        QVERIFY2(status.err.contains(temporary), qPrintable(status.err));
+    const Outcome search = RunSearch({"search", "--size", "5", "--exact", "--parts-dir", folder,
+                                      "--out", dir.filePath("uit.txt")});
+    QCOMPARE(search.status, 0);
+    for (const QString& temporary : removed)
+        QVERIFY2(!QFile::exists(QDir(folder).filePath(temporary)), qPrintable(temporary));
+    for (const QString& temporary : kept)
+        QVERIFY2(QFile::exists(QDir(folder).filePath(temporary)), qPrintable(temporary));
+}
+
+// Parts that run at once on one folder each find their best; the folder ends
+// with one witness, the best job's.
+void TestSearchCommand::partsRunningAtOnceLeaveOneWitness() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("delen");
+    QList<QProcess*> parts;
+    for (int k = 1; k <= 4; ++k) {
+        auto* part = new QProcess(this);
+        part->start(QStringLiteral(TELMARIS_BINARY),
+                    {"search", "--size", "7", "--exact", "--threads", "1", "--shard",
+                     QStringLiteral("%1/4").arg(k), "--parts-dir", folder, "--out",
+                     dir.filePath(QStringLiteral("deel-%1.txt").arg(k))});
+        parts << part;
+    }
+    for (QProcess* part : parts) {
+        QVERIFY(part->waitForFinished(120000));
+        QCOMPARE(part->exitCode(), 0);
+        delete part;
+    }
+    const QStringList witnesses = WitnessesIn(folder, 7);
+    QCOMPARE(witnesses.size(), 1);
+    const Outcome status =
+        RunSearch({"search", "--size", "7", "--exact", "--parts-dir", folder, "--status"});
+    QCOMPARE(status.status, 0);
+    QVERIFY2(status.out.contains(" getuige " + QDir(folder).filePath(witnesses.first()) + "\n"),
+             qPrintable(status.out));
+    QCOMPARE(RunFile(QDir(folder).filePath(witnesses.first())), 261);
 }
 
 void TestSearchCommand::journalModesRefuseWhatDoesNotFit_data() {
