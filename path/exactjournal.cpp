@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -779,6 +780,9 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
     }
 
     JournalFile journal(dir, n);
+    // The witness of the part's best job when this run walked it, so that
+    // the job is not walked a second time for it.
+    std::optional<PathWitness> walkedBest;
     options.SkipJob = [&](uint64_t job) { return done.contains(job); };
     options.JobFinished = [&](uint64_t job, const PathWitness& best, uint64_t runs) {
         const ExactJournalLine line{job, best.Length, runs};
@@ -795,6 +799,7 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
         if (Beats(best.Length, job, bestLength, bestJob)) {
             bestLength = best.Length;
             bestJob = job;
+            walkedBest = best;
         }
         if (!journal.Append(ExactJournalLineText(n, line), result.Error)) {
             return false;
@@ -830,8 +835,13 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
     if (bestLength < 0) {
         return result;
     }
-    // The best job walked once more gives its witness, the same one an
-    // uninterrupted search keeps, and checks the journal's length.
+    if (walkedBest) {
+        whole.Best = *walkedBest;
+        return result;
+    }
+    // A best job from the journal is walked once more: that gives its
+    // witness, the same one an uninterrupted search keeps, and checks the
+    // journal's length.
     ExactSearchOptions again;
     again.N = n;
     again.Shard = static_cast<int32_t>(bestJob + 1);
