@@ -1,8 +1,9 @@
 // Steps per second of the search's fast step, of the window's PathStep and of
 // a plain branchless C-style loop, over the same random boards in one run, and
 // the ratio fast / plain. Then the exact search itself on one thread, in both
-// its walks (the byte board of sides above 8, the board in registers of sides
-// up to 8): the whole of N = 7, and N = 8 estimated from a sample of its parts.
+// its walks (the byte board, the reference, and the board in registers): the
+// whole of N = 7, N = 8 estimated from a sample of its parts, and fixed jobs
+// of N = 9 and N = 10 in runs per processor-second.
 #include "base/state.h"
 #include "path/exactsearch.h"
 #include "path/faststep.h"
@@ -220,6 +221,39 @@ void ReportExactSearch() {
         std::printf("  N = 8, %-38s estimated %.2f processor hours (from parts 1, 334, 667 of "
                     "1000: %.1f s; %.2f x the byte board)\n",
                     walks[i].name, seconds * 1000.0 / 3.0 / 3600.0, seconds, seconds / bytes);
+    }
+    // Whole jobs, each run alone as --shard J+1/T runs it: for N = 9 two of a
+    // few seconds, and jobs of N = 10 of about the same size.
+    struct Jobs {
+        int n;
+        std::vector<uint64_t> numbers;
+    };
+    const Jobs fixed[] = {{9, {91205, 92162}}, {10, {112000}}};
+    const Walk registers[] = {
+        {ExactWalk::Bytes, "byte board (the reference)"},
+        {ExactWalk::Bits, "board in registers (two words a plane)"},
+    };
+    for (const Jobs& jobs : fixed) {
+        const uint64_t count = ExactSearchJobCount(jobs.n);
+        ExactTiming bytes;
+        for (const Walk& w : registers) {
+            ExactTiming sum;
+            for (const uint64_t job : jobs.numbers) {
+                const ExactTiming t = TimeExact(jobs.n, w.walk, int(job + 1), int(count));
+                sum.seconds += t.seconds;
+                sum.runs += t.runs;
+                sum.longest = std::max(sum.longest, t.longest);
+            }
+            if (w.walk == ExactWalk::Bytes)
+                bytes = sum;
+            std::printf("  N = %d, %-38s %7.2f s  %6.1f M runs/s  longest %d  runs %llu  (%.2f x "
+                        "the byte board's speed%s)\n",
+                        jobs.n, w.name, sum.seconds, double(sum.runs) / sum.seconds / 1e6,
+                        sum.longest, static_cast<unsigned long long>(sum.runs),
+                        bytes.seconds / sum.seconds,
+                        sum.runs == bytes.runs && sum.longest == bytes.longest ? ""
+                                                                                : ", NOT THE SAME RUNS");
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -61,6 +62,8 @@ class Searcher {
     const PathWitness& Best() const { return m_best; }
     uint64_t Runs() const { return m_runs; }
     void ResetBest() { m_best = PathWitness{}; }
+    // Stops the walk once it has walked at least this many runs.
+    void LimitRuns(uint64_t limit) { m_runLimit = limit; }
 
   private:
     int32_t IndexOf(int32_t x, int32_t y) const { return (y + 1) * m_width + x; }
@@ -153,7 +156,8 @@ class Searcher {
             return;
         }
         ++m_runs;
-        if ((m_runs & 0xFFFF) == 0 && m_stop != nullptr && m_stop->load()) {
+        if ((m_runs & 0xFFFF) == 0 &&
+            ((m_stop != nullptr && m_stop->load()) || m_runs >= m_runLimit)) {
             m_stopped = true;
         }
         if (moves > m_best.Length) {
@@ -187,6 +191,7 @@ class Searcher {
     const std::atomic<bool>* m_stop = nullptr;
     bool m_stopped = false;
     uint64_t m_runs = 0;
+    uint64_t m_runLimit = UINT64_MAX;
     PathWitness m_best;
 };
 
@@ -234,6 +239,8 @@ class BitSearcher {
     const PathWitness& Best() const { return m_best; }
     uint64_t Runs() const { return m_runs; }
     void ResetBest() { m_best = PathWitness{}; }
+    // Stops the walk once it has walked at least this many runs.
+    void LimitRuns(uint64_t limit) { m_runLimit = limit; }
 
   private:
     enum class Heading { Up, Right, Down, Left };
@@ -426,7 +433,7 @@ class BitSearcher {
 
     // Every CheckEvery runs: one compare per run.
     [[gnu::noinline]] void CheckStop() {
-        if (m_stop != nullptr && m_stop->load()) {
+        if ((m_stop != nullptr && m_stop->load()) || m_runs >= m_runLimit) {
             m_stopped = true;
         }
         m_checkAt = m_runs + CheckEvery;
@@ -460,8 +467,447 @@ class BitSearcher {
     bool m_stopped = false;
     uint64_t m_checkAt = CheckEvery; // the run count at which Leaf next calls CheckStop
     uint64_t m_runs = 0;
+    uint64_t m_runLimit = UINT64_MAX;
     PathWitness m_best;
 };
+
+// Where the walk for sides 9 to 12 keeps a cell. The cells are split by
+// checkerboard colour into two classes, each a word of its own: every move
+// changes a cell's class, so the walk alternates between the two words and
+// knows at each point of its code which one it tests, and a word of 64 bits
+// holds a class of side 9 or 10. Cell (x, y), 0..N + 1 with the ring, has
+// index y * Width + x; Width is odd, so the index's lowest bit is the class,
+// and the rest is the cell's bit in its class's word. One column of the
+// ring serves as both the right end of one row and the left end of the next.
+// The ring's cells have bits too, so a move needs a single test at the cell
+// it reaches: ring or not read yet. In a 64-bit word the bit is taken
+// modulo 64 (as the processor's bit test does), which lets the bottom ring
+// of side 10 share bits with the top ring; Fits checks that no cell of the
+// board shares a bit with another cell.
+template <int32_t N> struct CheckerLayout {
+    static constexpr int32_t Width = (N + 1) % 2 == 1 ? N + 1 : N + 2;
+    static constexpr int32_t Index(int32_t x, int32_t y) { return y * Width + x; }
+    static constexpr int32_t Positions = Index(N, N + 1) + 1;
+
+    // Whether every cell of the board has a bit of its own among WordBits
+    // per class, none shared with the ring.
+    static constexpr bool Fits(int32_t wordBits) {
+        enum : uint8_t { Free, Ring, Board };
+        std::array<uint8_t, 2 * 128> kind{};
+        const auto mark = [&](int32_t x, int32_t y, uint8_t what) {
+            const int32_t i = Index(x, y);
+            uint8_t& k = kind[static_cast<std::size_t>((i & 1) * 128 + (i >> 1) % wordBits)];
+            if (k == Board || (what == Board && k != Free)) {
+                return false;
+            }
+            k = what;
+            return true;
+        };
+        bool fits = true;
+        for (int32_t y = 1; y <= N; ++y) {
+            for (int32_t x = 1; x <= N; ++x) {
+                fits = fits && mark(x, y, Board);
+            }
+        }
+        for (int32_t k = 1; k <= N; ++k) {
+            fits = fits && mark(k, 0, Ring) && mark(k, N + 1, Ring) && mark(0, k, Ring) &&
+                   mark(N + 1, k, Ring);
+        }
+        return fits;
+    }
+    static constexpr int32_t WordBits = Fits(64) ? 64 : 128;
+    static_assert(WordBits == 64 || Fits(128));
+};
+
+// The walk of BitSearcher for sides 9 to 12, on the checkerboard layout
+// above: the colours and the stop cells (the ring and the cells not read
+// yet) of each class are a word, passed down the recursion in registers. The
+// heading and the class of the car's cell are where the walk is in the code:
+// eight places, each a bit test on the colour, an add, a bit test on the
+// cell reached and a flip. The colours chosen at first reads, needed only
+// for a witness, are a stack of the cells read red on the way down.
+template <int32_t N> class RegisterSearcher {
+  public:
+    explicit RegisterSearcher(int32_t) {
+        for (int32_t y = 0; y <= N + 1; ++y) {
+            for (int32_t x = 0; x <= N + 1; ++x) {
+                const bool board = x >= 1 && x <= N && y >= 1 && y <= N;
+                const bool corner = (x == 0 || x == N + 1) && (y == 0 || y == N + 1);
+                if (corner) {
+                    continue;
+                }
+                const int32_t i = Layout::Index(x, y);
+                (board ? m_unread : m_ring)[static_cast<std::size_t>(i & 1)] |= BitOf(i >> 1);
+            }
+        }
+    }
+
+    bool RunJob(const Job& job, const std::atomic<bool>* stop) {
+        m_job = job;
+        m_middle = job.Entry == MiddleEntry(N);
+        m_stop = stop;
+        m_checkAt = m_runs + CheckEvery;
+        m_depth = 0;
+        m_redCount = 0;
+        // On (entry, 1), come in from above: heading down.
+        const int32_t i = Layout::Index(job.Entry, 1);
+        const Word s0 = m_ring[0] | m_unread[0];
+        const Word s1 = m_ring[1] | m_unread[1];
+        if ((i & 1) == 0) {
+            BranchFixed<Heading::Down, 0>(0, 0, s0, s1, i >> 1, 0);
+        } else {
+            BranchFixed<Heading::Down, 1>(0, 0, s0, s1, i >> 1, 0);
+        }
+        return !m_stopped;
+    }
+
+    const PathWitness& Best() const { return m_best; }
+    uint64_t Runs() const { return m_runs; }
+    void ResetBest() { m_best = PathWitness{}; }
+    // Stops the walk once it has walked at least this many runs.
+    void LimitRuns(uint64_t limit) { m_runLimit = limit; }
+
+  private:
+    using Layout = CheckerLayout<N>;
+    using Wide = unsigned __int128;
+    using Word = std::conditional_t<Layout::WordBits == 64, uint64_t, Wide>;
+    enum class Heading { Up, Right, Down, Left };
+
+    // Purple turns right, red turns left.
+    static constexpr Heading RightOf(Heading h) {
+        return static_cast<Heading>((static_cast<int>(h) + 1) % 4);
+    }
+    static constexpr Heading LeftOf(Heading h) {
+        return static_cast<Heading>((static_cast<int>(h) + 3) % 4);
+    }
+    // How a move with heading h from a cell of class c changes its bit: the
+    // index changes by an odd step and the class by one.
+    static constexpr int32_t StepOf(Heading h, int c) {
+        const int32_t step = h == Heading::Up     ? -Layout::Width
+                             : h == Heading::Down ? Layout::Width
+                             : h == Heading::Left ? -1
+                                                  : 1;
+        return c == 0 ? (step - 1) / 2 : (step + 1) / 2;
+    }
+    static Word BitOf(int32_t pos) { return Word{1} << (pos & (Layout::WordBits - 1)); }
+    static bool Has(Word word, int32_t pos) {
+        return ((word >> (pos & (Layout::WordBits - 1))) & 1) != 0;
+    }
+    template <int C> static Word& Of(Word& class0, Word& class1) {
+        if constexpr (C == 0) {
+            return class0;
+        } else {
+            return class1;
+        }
+    }
+
+    // The car stands on pos, of class C, whose colour is known, and has
+    // turned: its next move is M. Fixed: the next cell read may be one of the
+    // job's fixed choices.
+    template <Heading M, int C, bool Fixed>
+    void Explore(Word c0, Word c1, Word s0, Word s1, int32_t pos, int32_t moves) {
+        // Without this the compiler may reload the stop words from the stack
+        // on every move.
+        if constexpr (Layout::WordBits == 64) {
+#if defined(__GNUC__)
+            asm("" : "+r"(s0), "+r"(s1));
+#endif
+        }
+        if constexpr (C == 0) {
+            if constexpr (M == Heading::Up) {
+                goto moveUp0;
+            } else if constexpr (M == Heading::Right) {
+                goto moveRight0;
+            } else if constexpr (M == Heading::Down) {
+                goto moveDown0;
+            } else {
+                goto moveLeft0;
+            }
+        } else {
+            if constexpr (M == Heading::Up) {
+                goto moveUp1;
+            } else if constexpr (M == Heading::Right) {
+                goto moveRight1;
+            } else if constexpr (M == Heading::Down) {
+                goto moveDown1;
+            } else {
+                goto moveLeft1;
+            }
+        }
+    onUp0:
+        if (Has(c0, pos)) {
+            goto moveLeft0;
+        }
+        goto moveRight0;
+    onRight0:
+        if (Has(c0, pos)) {
+            goto moveUp0;
+        }
+        goto moveDown0;
+    onDown0:
+        if (Has(c0, pos)) {
+            goto moveRight0;
+        }
+        goto moveLeft0;
+    onLeft0:
+        if (Has(c0, pos)) {
+            goto moveDown0;
+        }
+        goto moveUp0;
+    onUp1:
+        if (Has(c1, pos)) {
+            goto moveLeft1;
+        }
+        goto moveRight1;
+    onRight1:
+        if (Has(c1, pos)) {
+            goto moveUp1;
+        }
+        goto moveDown1;
+    onDown1:
+        if (Has(c1, pos)) {
+            goto moveRight1;
+        }
+        goto moveLeft1;
+    onLeft1:
+        if (Has(c1, pos)) {
+            goto moveDown1;
+        }
+        goto moveUp1;
+    moveUp0:
+        if (Move<Heading::Up, 0, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onUp1;
+        }
+        return;
+    moveRight0:
+        if (Move<Heading::Right, 0, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onRight1;
+        }
+        return;
+    moveDown0:
+        if (Move<Heading::Down, 0, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onDown1;
+        }
+        return;
+    moveLeft0:
+        if (Move<Heading::Left, 0, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onLeft1;
+        }
+        return;
+    moveUp1:
+        if (Move<Heading::Up, 1, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onUp0;
+        }
+        return;
+    moveRight1:
+        if (Move<Heading::Right, 1, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onRight0;
+        }
+        return;
+    moveDown1:
+        if (Move<Heading::Down, 1, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onDown0;
+        }
+        return;
+    moveLeft1:
+        if (Move<Heading::Left, 1, Fixed>(c0, c1, s0, s1, pos, moves)) {
+            goto onLeft0;
+        }
+        return;
+    }
+
+    // One move with heading H from pos, of class C: true when the car has
+    // moved on to a read cell; otherwise the cell reached is on the ring or
+    // not read yet, and that was dealt with.
+    template <Heading H, int C, bool Fixed>
+    [[gnu::always_inline]] bool Move(Word& c0, Word& c1, Word s0, Word s1, int32_t& pos,
+                                     int32_t& moves) {
+        const int32_t next = pos + StepOf(H, C);
+        Of<C>(c0, c1) ^= BitOf(pos);
+        if (Has(Of<1 - C>(s0, s1), next)) {
+            Stop<H, 1 - C, Fixed>(c0, c1, s0, s1, next, moves);
+            return false;
+        }
+        pos = next;
+        ++moves;
+        return true;
+    }
+
+    // The car has left its cell with heading H for next, of class C, which
+    // is on the ring (the run ends) or not read yet.
+    template <Heading H, int C, bool Fixed>
+    [[gnu::always_inline]] void Stop(Word c0, Word c1, Word s0, Word s1, int32_t next,
+                                     int32_t moves) {
+        if (Has(m_ring[C], next)) {
+            Leaf(moves);
+        } else if constexpr (Fixed) {
+            BranchFixed<H, C>(c0, c1, s0, s1, next, moves + 1);
+        } else {
+            Branch<H, C>(c0, c1, s0, s1, next, moves + 1);
+        }
+    }
+
+    // The car has come onto pos, of class C, not read before, with heading
+    // H: both colours in turn, purple first. When both first moves leave the
+    // board, both runs are counted at once.
+    template <Heading H, int C>
+    void Branch(Word c0, Word c1, Word s0, Word s1, int32_t pos, int32_t moves) {
+        const Word bit = BitOf(pos);
+        Of<C>(s0, s1) &= ~bit;
+        constexpr Heading purple = RightOf(H);
+        constexpr Heading red = LeftOf(H);
+        const Word ring = m_ring[1 - C];
+        if (Has(ring, pos + StepOf(purple, C)) && Has(ring, pos + StepOf(red, C))) {
+            Leaf(moves);
+            if (!m_stopped) {
+                Leaf(moves);
+            }
+            return;
+        }
+        Word p0 = c0;
+        Word p1 = c1;
+        Of<C>(p0, p1) &= ~bit;
+        Child<purple, C>(p0, p1, s0, s1, pos, moves);
+        if (m_stopped) {
+            return;
+        }
+        Of<C>(c0, c1) |= bit;
+        PushRed(pos, C);
+        Child<red, C>(c0, c1, s0, s1, pos, moves);
+        --m_redCount;
+    }
+
+    // One colour of a branch: the car on pos has turned to M. The first move
+    // is looked at here, so that a move off the board or onto an unread cell
+    // needs no set-up of the walk.
+    template <Heading M, int C>
+    [[gnu::always_inline]] void Child(Word c0, Word c1, Word s0, Word s1, int32_t pos,
+                                      int32_t moves) {
+        const int32_t next = pos + StepOf(M, C);
+        if (Has(Of<1 - C>(s0, s1), next)) {
+            if (Has(m_ring[1 - C], next)) {
+                Leaf(moves);
+            } else {
+                Of<C>(c0, c1) ^= BitOf(pos);
+                Branch<M, 1 - C>(c0, c1, s0, s1, next, moves + 1);
+            }
+        } else {
+            Explore<M, C, false>(c0, c1, s0, s1, pos, moves);
+        }
+    }
+
+    // Branch for the first cells read: the job fixes their colours. The
+    // caller leaves the number of cells read before this one in m_depth.
+    template <Heading H, int C>
+    void BranchFixed(Word c0, Word c1, Word s0, Word s1, int32_t pos, int32_t moves) {
+        const int32_t depth = m_depth;
+        const Word bit = BitOf(pos);
+        Of<C>(s0, s1) &= ~bit;
+        const bool fixed = depth < m_job.Depth;
+        const uint64_t fixedColour = (m_job.Choices >> depth) & 1;
+        const bool nextFixed = depth + 1 < m_job.Depth;
+        const auto explore = [&]<Heading M>(Word e0, Word e1) {
+            m_depth = depth + 1;
+            if (nextFixed) {
+                Explore<M, C, true>(e0, e1, s0, s1, pos, moves);
+            } else {
+                Explore<M, C, false>(e0, e1, s0, s1, pos, moves);
+            }
+        };
+        if (!fixed || fixedColour == 0) {
+            Word p0 = c0;
+            Word p1 = c1;
+            Of<C>(p0, p1) &= ~bit;
+            explore.template operator()<RightOf(H)>(p0, p1);
+        }
+        // Red first at the middle entry's first cell is the mirror image of
+        // purple there: same lengths.
+        if (m_stopped || (depth == 0 && m_middle) || (fixed && fixedColour == 0)) {
+            return;
+        }
+        Of<C>(c0, c1) |= bit;
+        PushRed(pos, C);
+        explore.template operator()<LeftOf(H)>(c0, c1);
+        --m_redCount;
+    }
+
+    void PushRed(int32_t pos, int c) {
+        m_red[static_cast<std::size_t>(m_redCount++)] = static_cast<int16_t>(2 * pos + c);
+    }
+
+    void Leaf(int32_t moves) {
+        if (++m_runs >= m_checkAt) {
+            CheckStop();
+        }
+        if (moves > m_best.Length) {
+            KeepWitness(moves);
+        }
+    }
+
+    [[gnu::noinline]] void CheckStop() {
+        if ((m_stop != nullptr && m_stop->load()) || m_runs >= m_runLimit) {
+            m_stopped = true;
+        }
+        m_checkAt = m_runs + CheckEvery;
+    }
+
+    // Cells never read, and those read purple, are purple.
+    [[gnu::noinline]] void KeepWitness(int32_t moves) {
+        m_best.N = N;
+        m_best.Length = moves;
+        m_best.InitX = m_job.Entry;
+        m_best.InitY = 1;
+        m_best.InitO = 4;
+        m_best.Board = TLLArray{};
+        for (int32_t k = 0; k < m_redCount; ++k) {
+            const int32_t i = m_red[static_cast<std::size_t>(k)];
+            m_best.Board[static_cast<std::size_t>(i % Layout::Width)]
+                        [static_cast<std::size_t>(i / Layout::Width)] = 1;
+        }
+    }
+
+    std::array<Word, 2> m_ring{};   // by class, the ring around the board
+    std::array<Word, 2> m_unread{}; // by class, every cell of the board
+    Job m_job;
+    bool m_middle = false;
+    int32_t m_depth = 0; // cells read so far, while within the job's fixed choices
+    // The index of every cell read red on the way to the car, in order.
+    std::array<int16_t, N * N> m_red{};
+    int32_t m_redCount = 0;
+    const std::atomic<bool>* m_stop = nullptr;
+    static constexpr uint64_t CheckEvery = 0x10000;
+    bool m_stopped = false;
+    uint64_t m_checkAt = CheckEvery;
+    uint64_t m_runs = 0;
+    uint64_t m_runLimit = UINT64_MAX;
+    PathWitness m_best;
+};
+
+// Calls walk with the walker of side n for the walk asked for.
+template <typename Walk> void WithWalker(int32_t n, ExactWalk kind, Walk&& walk) {
+    if (kind == ExactWalk::Bits) {
+        switch (n) {
+        case 9:
+            walk.template operator()<RegisterSearcher<9>>();
+            return;
+        case 10:
+            walk.template operator()<RegisterSearcher<10>>();
+            return;
+        case 11:
+            walk.template operator()<RegisterSearcher<11>>();
+            return;
+        case 12:
+            walk.template operator()<RegisterSearcher<12>>();
+            return;
+        default:
+            if (n <= 8) {
+                walk.template operator()<BitSearcher>();
+                return;
+            }
+        }
+    }
+    walk.template operator()<Searcher>();
+}
 
 std::vector<Job> AllJobs(int32_t n) {
     std::vector<Job> jobs;
@@ -492,12 +938,22 @@ std::vector<ExactJob> ExactSearchJobs(int32_t n) {
 
 uint64_t WalkExactSubtree(int32_t n, const ExactJob& node, const std::atomic<bool>* stop,
                           bool& complete) {
-    const auto walk = [&]<typename Walker>() {
+    const ExactSubtree subtree = WalkExactNode(n, node, ExactWalk::Bits, stop);
+    complete = subtree.Complete;
+    return subtree.Runs;
+}
+
+ExactSubtree WalkExactNode(int32_t n, const ExactJob& node, ExactWalk walk,
+                           const std::atomic<bool>* stop, uint64_t maxRuns) {
+    ExactSubtree subtree;
+    WithWalker(n, walk, [&]<typename Walker>() {
         Walker searcher(n);
-        complete = searcher.RunJob(node, stop);
-        return searcher.Runs();
-    };
-    return n <= 8 ? walk.template operator()<BitSearcher>() : walk.template operator()<Searcher>();
+        searcher.LimitRuns(maxRuns);
+        subtree.Complete = searcher.RunJob(node, stop);
+        subtree.Runs = searcher.Runs();
+        subtree.Best = searcher.Best();
+    });
+    return subtree;
 }
 
 ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
@@ -594,11 +1050,8 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     {
         const auto work = [&](int32_t t) {
             ThreadResult& result = results[static_cast<std::size_t>(t)];
-            if (options.Walk == ExactWalk::Bits && options.N <= 8) {
-                walkRecursively.template operator()<BitSearcher>(result);
-            } else {
-                walkRecursively.template operator()<Searcher>(result);
-            }
+            WithWalker(options.N, options.Walk,
+                       [&]<typename Walker>() { walkRecursively.template operator()<Walker>(result); });
             const std::lock_guard lock(finishedMutex);
             ++finished;
             finishedChanged.notify_one();

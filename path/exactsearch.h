@@ -37,14 +37,16 @@ struct PathWitness {
 // maximum, and every part's witness is a run of the length it reports.
 
 enum class ExactWalk {
-    // One car, the board held in a 64-bit word (one bit per cell) and passed
-    // down the recursion in registers: no board copies, and a move is a few
-    // register operations instead of a load from memory. For N <= 8; a
-    // larger board falls back to Bytes.
+    // One car, the board held in registers and passed down the recursion:
+    // no board copies, and a move is a few register operations instead of a
+    // load from memory. Up to N = 8 each plane (colours, cells not read yet)
+    // is a 64-bit word, one bit per cell; for N = 9 to 12 the cells are split
+    // by checkerboard colour into two words a plane (128-bit words from
+    // N = 11). A larger board falls back to Bytes.
     Bits,
     // One car, one byte per cell, a board copy per level of the tree: the
-    // walk for sides above 8. Tests run it on small sides too, as a
-    // reference that Bits must agree with job by job.
+    // walk of sides above 12, and for every side the reference, written
+    // plainly, that tests and bench-search hold Bits against job by job.
     Bytes,
 };
 
@@ -106,3 +108,15 @@ std::vector<ExactJob> ExactSearchJobs(int32_t n);
 // until stop was set; complete says which.
 uint64_t WalkExactSubtree(int32_t n, const ExactJob& node, const std::atomic<bool>* stop,
                           bool& complete);
+
+struct ExactSubtree {
+    uint64_t Runs = 0;
+    PathWitness Best; // its longest run, the first in the walk's order
+    bool Complete = false;
+};
+
+// The same, with the walk given, and the subtree's longest run. The walk
+// also stops, incomplete, soon after maxRuns runs (at most 65536 more).
+ExactSubtree WalkExactNode(int32_t n, const ExactJob& node, ExactWalk walk,
+                           const std::atomic<bool>* stop = nullptr,
+                           uint64_t maxRuns = UINT64_MAX);

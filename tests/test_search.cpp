@@ -139,6 +139,8 @@ class TestSearch : public QObject {
     void jobsCoverEveryBorderStart();
     void everyWalkGivesTheSameRuns_data();
     void everyWalkGivesTheSameRuns();
+    void registerWalkAgreesWithTheByteWalk_data();
+    void registerWalkAgreesWithTheByteWalk();
     void journalLineCarriesItsCheckValue();
     void journalReaderTrustsOnlyWhatItWrites_data();
     void journalReaderTrustsOnlyWhatItWrites();
@@ -428,6 +430,71 @@ void TestSearch::everyWalkGivesTheSameRuns() {
     QCOMPARE(other.Best.Length, bytes.Best.Length);
     QCOMPARE(BoardText(other.Best.Board, n), BoardText(bytes.Best.Board, n));
     QCOMPARE(other.Best.InitX, bytes.Best.InitX);
+}
+
+void TestSearch::registerWalkAgreesWithTheByteWalk_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("whole");
+    QTest::addRow("N=9") << 9 << true;
+    QTest::addRow("N=10") << 10 << true;
+    QTest::addRow("N=11, 128-bit words") << 11 << false;
+    QTest::addRow("N=12, 128-bit words") << 12 << false;
+}
+
+// On sides 9 to 12 a job takes seconds to hours, and random colours below it
+// mostly end the run at once or leave a subtree as large. So for sides 9 and
+// 10 the walks are held against each other on whole subtrees found by going
+// down from jobs drawn with a fixed seed, a random colour at a time (the
+// other one when that one's subtree has almost no runs), until the subtree
+// has between 1000 and 65536 runs; the byte board alone chooses them. On
+// sides 11 and 12 such subtrees lie deeper than a node can name, so there
+// both walk the first 131072 runs of jobs drawn the same way (both stop
+// after a multiple of 65536 runs, having walked the same runs in the same
+// order). Both walks must give the same runs and the same first longest
+// run; its board, run as the jury runs an entry, gives its length.
+void TestSearch::registerWalkAgreesWithTheByteWalk() {
+    QFETCH(int, n);
+    QFETCH(bool, whole);
+    const std::vector<ExactJob> jobs = ExactSearchJobs(n);
+    std::mt19937_64 rng{uint64_t(n)};
+    const uint64_t most = whole ? 65536 : 131072;
+    const auto walkBytes = [&](const ExactJob& node) {
+        return WalkExactNode(n, node, ExactWalk::Bytes, nullptr, most);
+    };
+    int compared = 0;
+    uint64_t runs = 0;
+    int32_t longest = -1;
+    for (int draw = 0; draw < 100 && compared < 8; ++draw) {
+        ExactJob node = jobs[rng() % jobs.size()];
+        ExactSubtree bytes = walkBytes(node);
+        while (whole && !bytes.Complete && node.Depth < 64) {
+            ExactJob child = node;
+            ++child.Depth;
+            child.Choices |= (rng() & 1) << node.Depth;
+            ExactSubtree below = walkBytes(child);
+            if (below.Complete && below.Runs < 1000) {
+                child.Choices ^= uint64_t{1} << node.Depth;
+                below = walkBytes(child);
+            }
+            node = child;
+            bytes = below;
+        }
+        if (bytes.Complete != whole || bytes.Runs < 1000)
+            continue;
+        const ExactSubtree registers = WalkExactNode(n, node, ExactWalk::Bits, nullptr, most);
+        QCOMPARE(registers.Complete, bytes.Complete);
+        QCOMPARE(registers.Runs, bytes.Runs);
+        QCOMPARE(registers.Best.Length, bytes.Best.Length);
+        QCOMPARE(BoardText(registers.Best.Board, n), BoardText(bytes.Best.Board, n));
+        QCOMPARE(registers.Best.InitX, bytes.Best.InitX);
+        QCOMPARE(RunWitnessFile(registers.Best), registers.Best.Length);
+        ++compared;
+        runs += bytes.Runs;
+        longest = std::max(longest, bytes.Best.Length);
+    }
+    qInfo("N = %d: %d subtrees, %llu runs, longest %d", n, compared,
+          static_cast<unsigned long long>(runs), longest);
+    QCOMPARE(compared, 8);
 }
 
 // The line the program writes: its content, then the CRC-32 of that content
