@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -213,10 +214,11 @@ std::string PartName(GMimePart* part) {
 // Calls `found` for every entry of the message, or once for the message when
 // it holds none. Parts are visited without recursion, so deep nesting cannot
 // exhaust the stack.
+bool IsHeaderless(GMimeMessage* message);
+
 void ReadMessage(GMimeMessage* message, MailOrigin origin,
                  const std::function<void(MailItem&&)>& found) {
-    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
-    const bool headerless = headers == nullptr || g_mime_header_list_get_count(headers) == 0;
+    const bool headerless = IsHeaderless(message);
     ReadSender(message, origin);
     ReadDate(message, origin);
 
@@ -278,20 +280,76 @@ void ReadMessage(GMimeMessage* message, MailOrigin origin,
 
 // Counts the header fields GMime meets in one message and, past the limit,
 // ends the stream where the parser stands: GMime then finishes the message as
-// if truncated, and the reader goes on after that point.
+// if the file ended there.
 struct FieldLimit {
     GMimeStream* stream = nullptr;
     std::size_t fields = 0;
-    gint64 cutAt = -1;
+    bool cut = false;
 };
 
 void CountField(GMimeParser*, const char*, const char*, gint64, gpointer data) {
     auto* limit = static_cast<FieldLimit*>(data);
-    if (++limit->fields > MaxMailHeaderFields && limit->cutAt < 0) {
-        limit->cutAt = limit->stream->position;
-        g_mime_stream_set_bounds(limit->stream, limit->stream->bound_start, limit->cutAt);
+    if (++limit->fields > MaxMailHeaderFields && !limit->cut) {
+        limit->cut = true;
+        g_mime_stream_set_bounds(limit->stream, limit->stream->bound_start,
+                                 limit->stream->position);
     }
 }
+
+// Where the lines that start with "--" lie in the file, looked up ahead of
+// the parser: every MIME part begins with such a line (even one without any
+// header), so a message may not reach past the MaxMailParts-th of them. Only
+// counts bytes; the parsing is GMime's.
+class DashLines {
+  public:
+    explicit DashLines(int fd) : m_fd(fd) {}
+
+    // The offset of the line starting with "--" that is the (count + 1)-th
+    // at or after `from`; -1 when the file holds no more.
+    gint64 limitAfter(gint64 from, std::size_t count) {
+        while (!m_offsets.empty() && m_offsets.front() < from) {
+            m_offsets.pop_front();
+        }
+        while (m_offsets.size() <= count && scanMore()) {
+        }
+        return m_offsets.size() > count ? m_offsets[count] : -1;
+    }
+
+  private:
+    bool scanMore() {
+        char chunk[65536];
+        const ssize_t n = pread(m_fd, chunk, sizeof chunk, m_scanned);
+        if (n <= 0) {
+            return false;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = chunk[i];
+            if (m_column == 0 && c == '-') {
+                m_column = 1;
+            } else if (m_column == 1 && c == '-') {
+                m_offsets.push_back(m_scanned + i - 1);
+                m_column = 2;
+            } else {
+                m_column = c == '\n' ? 0 : 2;
+            }
+            if (m_column == 2) {
+                const void* eol = std::memchr(chunk + i + 1, '\n', std::size_t(n - i - 1));
+                if (eol == nullptr) {
+                    break;
+                }
+                i = static_cast<const char*>(eol) - chunk;
+                m_column = 0;
+            }
+        }
+        m_scanned += n;
+        return true;
+    }
+
+    int m_fd;
+    gint64 m_scanned = 0;
+    int m_column = 0; // 0 at a line start, 1 after a first '-', 2 further on
+    std::deque<gint64> m_offsets;
+};
 
 GMimeParserOptions* MailParserOptions() {
     static GMimeParserOptions* options = [] {
@@ -305,52 +363,137 @@ GMimeParserOptions* MailParserOptions() {
     return options;
 }
 
-// Reads the messages of an open file; takes `fd` over.
+bool IsHeaderless(GMimeMessage* message) {
+    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
+    return headers == nullptr || g_mime_header_list_get_count(headers) == 0;
+}
+
+// Reads the messages of an open file, one by one; takes `fd` over.
+class MailStreamReader {
+  public:
+    MailStreamReader(int fd, MailFormat format, std::size_t firstMessage,
+                     const std::function<void(MailItem&&)>& found)
+        : m_stream(g_mime_stream_fs_new(fd)), m_parser(g_mime_parser_new()), m_dashes(fd),
+          m_format(format), m_next(firstMessage), m_found(found) {
+        m_limit.stream = m_stream.get();
+    }
+
+    std::size_t readAll() {
+        startParser(0);
+        for (;;) {
+            const gint64 begin = g_mime_parser_tell(m_parser.get());
+            // The window this message must end in.
+            const gint64 end = m_dashes.limitAfter(begin, MaxMailParts);
+            g_mime_stream_set_bounds(m_stream.get(), 0, end);
+            m_limit.fields = 0;
+            m_limit.cut = false;
+            GRef<GMimeMessage> message(
+                g_mime_parser_construct_message(m_parser.get(), MailParserOptions()));
+            const gint64 reached = g_mime_parser_tell(m_parser.get());
+            const bool cut = m_limit.cut || (end >= 0 && reached >= end);
+            if (message.get() != nullptr) {
+                take(std::move(message), g_mime_parser_get_headers_begin(m_parser.get()), reached,
+                     cut);
+            }
+            if (m_format != MailFormat::Mbox) {
+                break;
+            }
+            if ((end >= 0 || cut) && g_mime_parser_eos(m_parser.get())) {
+                // The window ended, not the file: on from where the parser
+                // stands; in mbox mode it skips to the next "From " line.
+                startParser(reached);
+                continue;
+            }
+            if (message.get() == nullptr || g_mime_parser_eos(m_parser.get())) {
+                break;
+            }
+        }
+        flush();
+        return m_next - m_first;
+    }
+
+  private:
+    void startParser(gint64 at) {
+        g_mime_stream_set_bounds(m_stream.get(), 0, -1);
+        g_mime_stream_seek(m_stream.get(), at, GMIME_STREAM_SEEK_SET);
+        g_mime_parser_init_with_stream(m_parser.get(), m_stream.get());
+        g_mime_parser_set_format(m_parser.get(), m_format == MailFormat::Mbox
+                                                     ? GMIME_FORMAT_MBOX
+                                                     : GMIME_FORMAT_MESSAGE);
+        g_mime_parser_set_header_regex(m_parser.get(), "^", CountField, &m_limit);
+    }
+
+    // A message is held back until the next one is known: a next "message"
+    // without any header is the rest of this one, cut at a body line that
+    // starts with "From " by a program that did not quote it, and the two
+    // are read again as one.
+    void take(GRef<GMimeMessage>&& message, gint64 begin, gint64 end, bool cut) {
+        if (!cut && m_pending.get() != nullptr && IsHeaderless(message.get())) {
+            GRef<GMimeMessage> joined(readJoined(m_pendingBegin, end));
+            if (joined.get() != nullptr) {
+                m_pending.reset(static_cast<GMimeMessage*>(g_object_ref(joined.get())));
+                return;
+            }
+        }
+        flush();
+        MailOrigin origin;
+        origin.message = m_next++;
+        if (cut) {
+            MailItem item{MailItemKind::Refused, std::move(origin), {}, {}};
+            ReadSender(message.get(), item.origin);
+            ReadDate(message.get(), item.origin);
+            item.note = "het bericht heeft meer dan " + std::to_string(MaxMailParts) +
+                        " delen of " + std::to_string(MaxMailHeaderFields) +
+                        " kopregels; het is niet gelezen.";
+            m_found(std::move(item));
+            return;
+        }
+        m_pending.reset(static_cast<GMimeMessage*>(g_object_ref(message.get())));
+        m_pendingBegin = begin;
+        m_pendingNumber = origin.message;
+    }
+
+    GMimeMessage* readJoined(gint64 begin, gint64 end) {
+        GRef<GMimeStream> part(g_mime_stream_substream(m_stream.get(), begin, end));
+        GRef<GMimeParser> parser(g_mime_parser_new_with_stream(part.get()));
+        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+        FieldLimit limit{part.get()};
+        g_mime_parser_set_header_regex(parser.get(), "^", CountField, &limit);
+        GMimeMessage* message = g_mime_parser_construct_message(parser.get(), MailParserOptions());
+        if (limit.cut && message != nullptr) {
+            g_object_unref(message);
+            return nullptr;
+        }
+        return message;
+    }
+
+    void flush() {
+        if (m_pending.get() == nullptr) {
+            return;
+        }
+        MailOrigin origin;
+        origin.message = m_pendingNumber;
+        ReadMessage(m_pending.get(), std::move(origin), m_found);
+        m_pending.reset();
+    }
+
+    GRef<GMimeStream> m_stream;
+    GRef<GMimeParser> m_parser;
+    DashLines m_dashes;
+    FieldLimit m_limit;
+    MailFormat m_format;
+    std::size_t m_next;
+    const std::size_t m_first = m_next;
+    const std::function<void(MailItem&&)>& m_found;
+    GRef<GMimeMessage> m_pending;
+    gint64 m_pendingBegin = 0;
+    std::size_t m_pendingNumber = 0;
+};
+
 std::size_t ReadMailStream(int fd, MailFormat format, std::size_t firstMessage,
                            const std::function<void(MailItem&&)>& found) {
     InitGMime();
-    GRef<GMimeStream> stream(g_mime_stream_fs_new(fd));
-    GRef<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    g_mime_parser_set_format(parser.get(),
-                             format == MailFormat::Mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
-    FieldLimit limit{stream.get()};
-    g_mime_parser_set_header_regex(parser.get(), "^", CountField, &limit);
-    std::size_t count = 0;
-    for (;;) {
-        limit.fields = 0;
-        limit.cutAt = -1;
-        GRef<GMimeMessage> message(
-            g_mime_parser_construct_message(parser.get(), MailParserOptions()));
-        const bool cut = limit.cutAt >= 0;
-        if (message.get() != nullptr) {
-            MailOrigin origin;
-            origin.message = firstMessage + count;
-            ++count;
-            if (cut) {
-                MailItem item{MailItemKind::Refused, std::move(origin), {}, {}};
-                ReadSender(message.get(), item.origin);
-                ReadDate(message.get(), item.origin);
-                item.note = "het bericht heeft meer dan " + std::to_string(MaxMailHeaderFields) +
-                            " kopregels of delen; het is niet gelezen.";
-                found(std::move(item));
-            } else {
-                ReadMessage(message.get(), std::move(origin), found);
-            }
-        }
-        if (cut && format == MailFormat::Mbox) {
-            // On past the rest of that message: in mbox mode the parser skips
-            // to the next "From " line.
-            g_mime_stream_set_bounds(stream.get(), 0, -1);
-            g_mime_stream_seek(stream.get(), limit.cutAt, GMIME_STREAM_SEEK_SET);
-            g_mime_parser_init_with_stream(parser.get(), stream.get());
-            continue;
-        }
-        if (message.get() == nullptr || format != MailFormat::Mbox ||
-            g_mime_parser_eos(parser.get())) {
-            break;
-        }
-    }
-    return count;
+    return MailStreamReader(fd, format, firstMessage, found).readAll();
 }
 
 bool IsFolder(const std::string& path) {

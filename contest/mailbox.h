@@ -28,7 +28,10 @@ bool IsMaildir(const std::string& folder);
 // A message holding more header fields than this (every part has at least
 // one) is refused, so that a message of countless tiny parts cannot fill the
 // memory: GMime keeps about 2 kB per part.
-constexpr std::size_t MaxMailHeaderFields = 20000;
+constexpr std::size_t MaxMailHeaderFields = 10000;
+// Likewise for parts: a message may not reach past this many lines that start
+// with "--" (every part starts with one, even a part without headers).
+constexpr std::size_t MaxMailParts = 10000;
 
 // Where one row of a mailbox came from.
 struct MailOrigin {
