@@ -571,7 +571,9 @@ bool LooksLikeStartData(std::string_view bytes) {
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    return lines.size() == 2 && AllDigits(lines[0]) && lines[0].size() <= 3 && AllDigits(lines[1]);
+    // A damaged row still starts with a digit; the reader then says what is wrong.
+    return lines.size() == 2 && AllDigits(lines[0]) && lines[0].size() <= 3 &&
+           !lines[1].empty() && lines[1].front() >= '0' && lines[1].front() <= '9';
 }
 
 std::string MailLabel(const MailItem& item, bool withAddress) {

@@ -76,6 +76,6 @@ std::size_t ReadMaildir(const std::string& folder, std::size_t firstMessage,
 // Whether a part's content is a start-data file, perhaps one that an editor
 // or mail program changed (a byte-order mark, UTF-16 or UTF-32, doubled line
 // ends, trailing blanks): its first line is a number and its next non-empty
-// line a row of digits. Such a part is an entry even if the reader refuses
+// line starts with a digit. Such a part is an entry even if the reader refuses
 // it, so the jury sees why.
 bool LooksLikeStartData(std::string_view bytes);
