@@ -91,6 +91,7 @@ class TestCheckMail : public QObject {
   private Q_SLOTS:
     void ranksMailbox();
     void readsMaildir();
+    void refusesOddMaildirFiles();
     void givesAddressOnlyInCsv();
     void unpacksEntries();
     void refusesUnpackFolder_data();
@@ -181,6 +182,31 @@ void TestCheckMail::readsMaildir() {
                    "een kolom van het bord moet 4 cijfers hebben, elk van 0 tot en met 4.\n"
                    "Lotte Visser, 2026-03-07 09:07                \xE2\x80\x93  \xE2\x80\x93       "
                    "      \xE2\x80\x93      \xE2\x80\x93       \xE2\x80\x93  geen inzending\n"));
+}
+
+// A FIFO or a link to a device among the messages neither hangs the check nor
+// goes unnoticed.
+void TestCheckMail::refusesOddMaildirFiles() {
+    QTemporaryDir dir;
+    for (const char* sub : {"/cur", "/new"}) {
+        QVERIFY(QDir().mkpath(dir.path() + sub));
+    }
+    const QString cur = dir.path() + "/cur/";
+    QVERIFY(QFile::copy(MailFolder() + "/Maildir/cur/1772600000.M0P1.fixture:2,S",
+                        cur + "1772600000.M0P1.fixture:2,S"));
+    QCOMPARE(mkfifo(QFile::encodeName(cur + "1772700000.fifo").constData(), 0600), 0);
+    QCOMPARE(
+        symlink("/dev/zero", QFile::encodeName(dir.path() + "/new/1772700001.nul").constData()), 0);
+    const CommandRun r = Check({"."}, dir.path());
+    QCOMPARE(r.exitCode, 1);
+    for (const QByteArray& row :
+         {QByteArray("Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012auto8.txt  8  (2,8)"),
+          QByteArray("geweigerd: './cur/1772700000.fifo': dit is geen gewoon bestand maar een "
+                     "pijp (FIFO).\n"),
+          QByteArray("geweigerd: './new/1772700001.nul': dit is geen gewoon bestand maar een "
+                     "apparaat.\n")}) {
+        QVERIFY2(r.out.contains(row), r.out.constData());
+    }
 }
 
 // The jury writes to the winners from the CSV; the page is published and
