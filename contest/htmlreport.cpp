@@ -155,10 +155,10 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
            (entries.size() == 1 ? " inzending" : " inzendingen") + ": " +
            std::to_string(readCount) + " gelezen, " + std::to_string(refusedCount - withoutEntry) +
            " geweigerd" +
-           (withoutEntry == 0 ? std::string()
-                              : ", " + std::to_string(withoutEntry) +
-                                    (withoutEntry == 1 ? " bericht" : " berichten") +
-                                    " zonder inzending") +
+           (withoutEntry == 0
+                ? std::string()
+                : ", " + std::to_string(withoutEntry) +
+                      (withoutEntry == 1 ? " bericht" : " berichten") + " zonder inzending") +
            ". Per afmeting staat de langste rit bovenaan.</p>\n";
 
     // Sizes with more read entries than get pictures are named in the note.
@@ -195,8 +195,9 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
             sectionN = e.check.N;
             pictured = 0;
             const std::string title =
-                isRefused ? std::string("Geweigerd")
-                          : std::to_string(sectionN) + " × " + std::to_string(sectionN);
+                isRefused
+                    ? std::string(withoutEntry == 0 ? "Geweigerd" : "Geweigerd of geen inzending")
+                    : std::to_string(sectionN) + " × " + std::to_string(sectionN);
             out += "<section><table><caption>" + title + "</caption>\n";
             out += TableHead;
             out += "<tbody>\n";

@@ -236,6 +236,7 @@ void TestCheckMail::givesAddressOnlyInCsv() {
     QVERIFY(page.out.contains("afzender zonder naam, 2026-03-14 09:14, T2012auto8.txt"));
     QVERIFY(page.out.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
     QVERIFY(page.out.contains("4 berichten zonder inzending"));
+    QVERIFY(page.out.contains("<caption>Geweigerd of geen inzending</caption>"));
     QVERIFY(!page.out.contains("<script>"));
     // Every address of the fixtures lies in one of these domains.
     for (const QByteArray domain : {"@example.nl", "@school.example"}) {
