@@ -528,21 +528,17 @@ MailFormat SniffMailFormat(std::string_view head) {
     }
     // A saved message starts with a header field that every mail program
     // writes; a start-data file starts with a number.
-    static const char* const firstFields[] = {
-        "return-path:",
-        "received:",
-        "from:",
-        "date:",
-        "message-id:",
-        "mime-version:",
-        "subject:",
-        "to:",
-        "delivered-to:",
-        "x-",
-        "dkim-signature:",
-        "arc-",
-        "authentication-results:",
-    };
+    static const char* const firstFields[] = {"return-path:",  "received:",
+                                              "from:",         "sender:",
+                                              "reply-to:",     "date:",
+                                              "message-id:",   "mime-version:",
+                                              "content-type:", "subject:",
+                                              "to:",           "cc:",
+                                              "delivered-to:", "envelope-to:",
+                                              "in-reply-to:",  "references:",
+                                              "user-agent:",   "x-",
+                                              "list-",         "dkim-signature:",
+                                              "arc-",          "authentication-results:"};
     std::string start(head.substr(0, 32));
     std::transform(start.begin(), start.end(), start.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
@@ -572,8 +568,8 @@ bool LooksLikeStartData(std::string_view bytes) {
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     // A damaged row still starts with a digit; the reader then says what is wrong.
-    return lines.size() == 2 && AllDigits(lines[0]) && lines[0].size() <= 3 &&
-           !lines[1].empty() && lines[1].front() >= '0' && lines[1].front() <= '9';
+    return lines.size() == 2 && AllDigits(lines[0]) && lines[0].size() <= 3 && !lines[1].empty() &&
+           lines[1].front() >= '0' && lines[1].front() <= '9';
 }
 
 std::string MailLabel(const MailItem& item, bool withAddress) {

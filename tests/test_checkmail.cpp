@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "bytefiles.h"
+#include "contest/unpackfolder.h"
 #include "telmarisprocess.h"
 
 #include <fcntl.h>
@@ -94,6 +95,8 @@ class TestCheckMail : public QObject {
     void refusesOddMaildirFiles();
     void givesAddressOnlyInCsv();
     void unpacksEntries();
+    void namesUnpackedFiles_data();
+    void namesUnpackedFiles();
     void refusesUnpackFolder_data();
     void refusesUnpackFolder();
     void readsHostileMail_data();
@@ -310,6 +313,43 @@ void TestCheckMail::unpacksEntries() {
              blocked.err.constData());
     QCOMPARE(ReadBytes(QFile::encodeName(folder + "/0003-p.bakker-T2012auto8.txt")),
              QByteArray("van de jury\n"));
+}
+
+// Whatever the sender and the attachment are called, the name stays inside
+// the folder, starts with the number and fits every file system.
+void TestCheckMail::namesUnpackedFiles_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("attachment");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addRow("plain") << QByteArray("jan.devries@example.nl") << QByteArray("T2012auto8.txt")
+                           << QByteArray("0007-jan.devries-T2012auto8.txt");
+    QTest::addRow("up and out") << QByteArray("a@b") << QByteArray("../../etc/passwd")
+                                << QByteArray("0007-a-passwd");
+    QTest::addRow("Windows path") << QByteArray("a@b") << QByteArray("C:\\Users\\x\\rit.txt")
+                                  << QByteArray("0007-a-rit.txt");
+    QTest::addRow("only dots") << QByteArray("a@b") << QByteArray("..") << QByteArray("0007-a-..");
+    QTest::addRow("nothing") << QByteArray() << QByteArray()
+                             << QByteArray("0007-onbekend-bijlage.txt");
+    QTest::addRow("quoted local part")
+        << QByteArray("\"../x y\"@example.nl") << QByteArray("a b.txt")
+        << QByteArray("0007-_.._x_y_-a_b.txt");
+    QTest::addRow("bytes beyond ASCII and controls")
+        << QByteArray("chlo\xC3\xAB@example.nl") << QByteArray("r\x1B[2Jit\xFF.txt")
+        << QByteArray("0007-chlo_-r_2Jit_.txt");
+    QTest::addRow("300 characters")
+        << QByteArray(300, 'a') + "@b" << QByteArray(300, 'b') + ".txt"
+        << "0007-" + QByteArray(40, 'a') + "-" + QByteArray(96, 'b') + ".txt";
+}
+
+void TestCheckMail::namesUnpackedFiles() {
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, attachment);
+    QFETCH(QByteArray, name);
+    const std::string made =
+        UnpackFolder::FileName(7, address.toStdString(), attachment.toStdString());
+    QCOMPARE(QByteArray::fromStdString(made), name);
+    QVERIFY(made.find('/') == std::string::npos);
+    QVERIFY(made.size() < 255);
 }
 
 void TestCheckMail::refusesUnpackFolder_data() {
