@@ -22,7 +22,8 @@
 namespace {
 
 const char* const Help =
-    "Gebruik: telmaris check [--csv] [--html PAGINA] [--uitpakken MAP] BESTAND|MAP|POSTVAK...\n"
+    "Gebruik: telmaris check [--csv] [--html PAGINA] [--uitpakken MAP]\n"
+    "                        BESTAND|MAP|POSTVAK...\n"
     "\n"
     "Controleert inzendingen voor Kronkelrit. Elk startgegevensbestand wordt gelezen\n"
     "zoals \"Ophalen\" het leest (met dezelfde controles en meldingen), en de auto rijdt\n"

@@ -106,8 +106,8 @@ void TestCheck::exitStatus_data() {
                                  << QByteArray("geweigerd: Regel 4") << QByteArray();
     QTest::addRow("help") << QStringList{"check", "--help"} << 0
                           << QByteArray(
-                                 "Gebruik: telmaris check [--csv] [--html PAGINA] [--uitpakken MAP] "
-                                 "BESTAND|MAP|POSTVAK...")
+                                 "Gebruik: telmaris check [--csv] [--html PAGINA] [--uitpakken MAP]\n"
+                                 "                        BESTAND|MAP|POSTVAK...\n")
                           << QByteArray();
     QTest::addRow("short help") << QStringList{"check", "-h"} << 0 << QByteArray("Afsluitstatus")
                                 << QByteArray();
