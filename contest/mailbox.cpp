@@ -137,6 +137,8 @@ void ReadSender(GMimeMessage* message, MailOrigin& origin) {
         mailbox = FirstMailbox(g_mime_message_get_reply_to(message));
     }
     if (mailbox == nullptr) {
+        const char* raw = g_mime_object_get_header(GMIME_OBJECT(message), "From");
+        origin.rawSender = std::string(Trimmed(raw != nullptr ? raw : ""));
         return;
     }
     const char* address = internet_address_mailbox_get_addr(mailbox);
@@ -576,9 +578,10 @@ std::string MailLabel(const MailItem& item, bool withAddress) {
     const MailOrigin& o = item.origin;
     std::string sender = o.senderName;
     if (sender.empty()) {
-        sender = withAddress && !o.address.empty() ? o.address
-                 : withAddress                     ? "onbekende afzender"
-                                                   : "afzender zonder naam";
+        sender = !withAddress           ? "afzender zonder naam"
+                 : !o.address.empty()   ? o.address
+                 : !o.rawSender.empty() ? o.rawSender
+                                        : "onbekende afzender";
     }
     std::string label = sender + ", " + o.date;
     if (item.kind == MailItemKind::Entry) {

@@ -35,8 +35,11 @@ constexpr std::size_t MaxMailParts = 10000;
 
 // Where one row of a mailbox came from.
 struct MailOrigin {
-    std::string senderName;  // as the sender wrote it, decoded; may be empty
-    std::string address;     // the sender's e-mail address; may be empty
+    std::string senderName; // as the sender wrote it, decoded; may be empty
+    std::string address;    // the sender's e-mail address; may be empty
+    // The From field as written when it names no address that can be read,
+    // so the jury still sees who it was; it may hold an address.
+    std::string rawSender;
     std::string date;        // local time "JJJJ-MM-DD UU:MM", or "zonder datum"
     int64_t time = 0;        // seconds since 1970, 0 without a date
     std::string attachment;  // the part's own file name, decoded; may be empty

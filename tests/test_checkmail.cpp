@@ -415,6 +415,14 @@ void TestCheckMail::readsHostileMail_data() {
                QByteArray(SmallEntry).replace("\r\n", "=0D\n").replace("0000", "00=300") + "--Q--\n"
         << 0 << QByteArray("QP, 2026-03-02 10:00, qp.txt  4  (2,2)         3     19      19  ok");
 
+    // An escape sequence and a turn of writing direction where the name
+    // should be: the field names no address GMime can read, and is shown as
+    // written, made harmless.
+    QTest::addRow("From field that is no address")
+        << QByteArray("From: =?utf-8?q?A=1B[2J=E2=80=AEtxt.exe?= <z@example.nl>\n"
+                      "Subject: x\n\nhoi\n")
+        << 0 << QByteArray("A\\x1B[2J\\u202Etxt.exe <z@example.nl>, zonder datum  \xE2\x80\x93");
+
     QTest::addRow("one message, not an mbox")
         << QByteArray("Return-Path: <los@example.nl>\n") +
                MessageHead("Los <los@example.nl>", "L").mid(44) + EntryPart("L", "los.txt") +
