@@ -400,6 +400,10 @@ class MailStreamReader {
             if (m_format != MailFormat::Mbox) {
                 break;
             }
+            if (reached <= begin) {
+                // Nothing was consumed: going on could not end.
+                break;
+            }
             if ((end >= 0 || cut) && g_mime_parser_eos(m_parser.get())) {
                 // The window ended, not the file: on from where the parser
                 // stands; in mbox mode it skips to the next "From " line.
