@@ -4,7 +4,9 @@
 // the table) and then the built program end to end, and removes the folder.
 // Then it draws the pictures of the first 1,000 entries as `telmaris render`
 // makes them (PNG, scale 1), beside a check of the same entries, in this
-// process on one core and with the built program end to end.
+// process on one core and with the built program end to end. Last it writes
+// the entries as a mailbox of COUNT messages (an mbox file, each entry a
+// base64 attachment, every tenth message without one) and times checking it.
 //
 //   bench-check [COUNT]
 #include "benchutil.h"
@@ -12,8 +14,10 @@
 #include "contest/checktable.h"
 #include "contest/entrypicture.h"
 #include "contest/entrycheck.h"
+#include "base/readfile.h"
 #include "base/startdata.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
 
@@ -167,6 +171,73 @@ void BenchPictures(const std::vector<std::string>& paths, const std::string& fol
     rmdir(out.c_str());
 }
 
+std::string Base64Lines(const std::string& bytes) {
+    const QByteArray encoded = QByteArray::fromStdString(bytes).toBase64();
+    std::string out;
+    for (qsizetype i = 0; i < encoded.size(); i += 76) {
+        out += encoded.mid(i, 76).toStdString() + "\n";
+    }
+    return out;
+}
+
+// The entries as a mailbox, timed in this process (read with GMime, judge,
+// rank, table) and with the built program end to end.
+void BenchMailbox(const std::vector<std::string>& paths, const std::string& folder) {
+    const std::string mbox = folder + "/inzendingen.mbox";
+    std::string text;
+    std::string buffer;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        char head[512];
+        std::snprintf(head, sizeof head,
+                      "From MAILER-DAEMON Sun Mar  1 12:00:00 2026\n"
+                      "From: Deelnemer %zu <deelnemer%zu@example.nl>\n"
+                      "To: prijsvraag@example.nl\nSubject: Inzending\n"
+                      "Date: Mon, 02 Mar 2026 10:%02zu:00 +0100\nMessage-ID: <%zu@example.nl>\n"
+                      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"grens\"\n\n"
+                      "--grens\nContent-Type: text/plain; charset=utf-8\n\n"
+                      "Hierbij mijn inzending.\n\n",
+                      i, i, i % 60, i);
+        text += head;
+        if (i % 10 != 9 && ReadEntryFile(paths[i], MaxStartDataBytes + 1, buffer).empty()) {
+            text += "--grens\nContent-Type: text/plain; name=\"T2012auto8.txt\"\n"
+                    "Content-Disposition: attachment; filename=\"T2012auto8.txt\"\n"
+                    "Content-Transfer-Encoding: base64\n\n" +
+                    Base64Lines(buffer);
+        }
+        text += "--grens--\n\n";
+    }
+    if (!WriteFile(mbox, text)) {
+        std::perror(mbox.c_str());
+        return;
+    }
+    std::vector<double> times;
+    std::size_t rows = 0;
+    for (int round = 0; round < 5; ++round) {
+        const BenchClock::time_point t0 = BenchClock::now();
+        std::vector<CheckedEntry> entries = CheckSources({{mbox, {}}});
+        RankEntries(entries);
+        FormatCheckTable(entries);
+        times.push_back(SecondsSince(t0));
+        rows = entries.size();
+    }
+    std::printf("mailbox of %zu messages (%.1f MB): in process (read with GMime, judge, rank, "
+                "table) median %.3f s, best %.3f s, %zu rows\n",
+                paths.size(), double(text.size()) / 1e6, Median(times),
+                *std::min_element(times.begin(), times.end()), rows);
+    std::vector<double> runs;
+    std::vector<double> cpus;
+    int status = 0;
+    for (int round = 0; round < 5; ++round) {
+        double cpu = 0;
+        runs.push_back(RunProgram(TELMARIS_BINARY, {"check", mbox}, status, cpu));
+        cpus.push_back(cpu);
+    }
+    std::printf("telmaris check on that mailbox, end to end: median %.3f s wall, %.3f s CPU "
+                "(exit status %d)\n",
+                Median(runs), Median(cpus), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    unlink(mbox.c_str());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -246,6 +317,8 @@ int main(int argc, char* argv[]) {
     BenchPictures(std::vector<std::string>(paths.begin(),
                                            paths.begin() + std::min<std::ptrdiff_t>(1000, count)),
                   folder);
+
+    BenchMailbox(paths, folder);
 
     for (const std::string& path : paths) {
         unlink(path.c_str());

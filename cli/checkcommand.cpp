@@ -6,6 +6,7 @@
 #include "cli/outputfile.h"
 #include "contest/checktable.h"
 #include "contest/htmlreport.h"
+#include "contest/unpackfolder.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +22,8 @@
 namespace {
 
 const char* const Help =
-    "Gebruik: telmaris check [--csv] [--html PAGINA] BESTAND|MAP...\n"
+    "Gebruik: telmaris check [--csv] [--html PAGINA] [--uitpakken MAP]\n"
+    "                        BESTAND|MAP|POSTVAK...\n"
     "\n"
     "Controleert inzendingen voor Kronkelrit. Elk startgegevensbestand wordt gelezen\n"
     "zoals \"Ophalen\" het leest (met dezelfde controles en meldingen), en de auto rijdt\n"
@@ -37,6 +40,14 @@ const char* const Help =
     "(N oplopend), de langste rit eerst en dan op naam; geweigerde bestanden staan\n"
     "onderaan.\n"
     "\n"
+    "Inzendingen per e-mail: een mbox-bestand (wat mailprogramma's exporteren), een\n"
+    "los opgeslagen bericht of een Maildir-map wordt bericht voor bericht gelezen.\n"
+    "Elke bijlage of elk deel van een bericht met startgegevens (naar de inhoud, niet\n"
+    "naar de naam) is een inzending, in de tabel genoemd als 'afzender, datum,\n"
+    "bijlage'; de CSV geeft in de laatste kolom het e-mailadres van de afzender (de\n"
+    "HTML-pagina nooit). Een bericht zonder startgegevens staat er als 'geen\n"
+    "inzending' bij, met zijn afzender.\n"
+    "\n"
     "Opties:\n"
     "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad\n"
     "  --html PAGINA  schrijf ook een losse HTML-pagina met de uitslag per afmeting\n"
@@ -46,10 +57,16 @@ const char* const Help =
     "              plaats van de tabel. PAGINA mag geen van de gecontroleerde\n"
     "              bestanden zijn. Bijvoorbeeld:\n"
     "              telmaris check --html uitslag.html inzendingen\n"
+    "  --uitpakken MAP  schrijf elke inzending uit de berichten als eigen bestand in\n"
+    "              MAP (wordt gemaakt als hij nog niet bestaat), met een naam uit\n"
+    "              volgnummer, afzender en bijlage, bijvoorbeeld\n"
+    "              0007-jan.devries-T2012auto8.txt; een bestand dat er al staat\n"
+    "              wordt nooit vervangen\n"
     "  -h, --help  toon deze hulp\n"
     "\n"
     "Afsluitstatus: 0 als elk bestand gelezen is, 1 als er een geweigerd is,\n"
-    "2 bij verkeerd gebruik (onbekende optie, een naam die niet bestaat).\n";
+    "2 bij verkeerd gebruik (onbekende optie, een naam die niet bestaat) of als\n"
+    "een uitvoer niet geschreven kon worden.\n";
 
 } // namespace
 
@@ -59,9 +76,12 @@ int RunCheckCommand(const QStringList& arguments) {
     const QCommandLineOption csvOption(QStringLiteral("csv"));
     const QCommandLineOption htmlOption(QStringLiteral("html"), QString(),
                                         QStringLiteral("PAGINA"));
+    const QCommandLineOption unpackOption(QStringLiteral("uitpakken"), QString(),
+                                          QStringLiteral("MAP"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(csvOption);
     parser.addOption(htmlOption);
+    parser.addOption(unpackOption);
     parser.addOption(helpOption);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -71,7 +91,8 @@ int RunCheckCommand(const QStringList& arguments) {
         return ShowUsageError(
             command, name.isEmpty()
                          ? std::string("--html vraagt een bestandsnaam (of - voor de "
-                                       "standaarduitvoer); --csv en --help nemen geen waarde.")
+                                       "standaarduitvoer) en --uitpakken een map; --csv en "
+                                       "--help nemen geen waarde.")
                          : "onbekende optie '" + ArgumentBytes(name) + "'.");
     }
     if (parser.isSet(helpOption)) {
@@ -100,6 +121,17 @@ int RunCheckCommand(const QStringList& arguments) {
                                   "kan '" + pageName + "' niet schrijven: " + reason + ".");
         }
     }
+    // The folder is made and opened before any mail is read, so a wrong name
+    // costs no work.
+    const std::string unpackName = ArgumentBytes(parser.value(unpackOption));
+    UnpackFolder unpack(unpackName);
+    if (parser.isSet(unpackOption)) {
+        const std::string reason = unpackName.empty() ? "--uitpakken vraagt een map" : unpack.open();
+        if (!reason.empty()) {
+            return ShowUsageError(command, "kan niet uitpakken in '" + unpackName + "': " +
+                                               reason + ".");
+        }
+    }
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
         return ShowUsageError(command, "geef een of meer bestanden of mappen op.");
@@ -125,11 +157,23 @@ int RunCheckCommand(const QStringList& arguments) {
         ShowMessage(command, note);
     }
     ProgressLine progress(gathered.sources.size(), "%zu van %zu bestanden gecontroleerd");
+    // The first failure stops the unpacking (a full disk would fail every
+    // file after it); the check goes on.
+    std::string unpackFailure;
+    const auto unpackEntry = [&unpack, &unpackFailure](const MailItem& item) {
+        if (unpackFailure.empty()) {
+            unpackFailure = unpack.write(item.origin.address, item.origin.attachment, item.bytes);
+        }
+    };
     // The page draws each entry from the read that gave its row.
     std::vector<CheckedEntry> entries = CheckSources(
         gathered.sources, [&progress](std::size_t done) { progress.show(done); },
-        parser.isSet(htmlOption));
+        parser.isSet(htmlOption),
+        parser.isSet(unpackOption) ? std::function<void(const MailItem&)>(unpackEntry) : nullptr);
     progress.clear();
+    if (parser.isSet(unpackOption) && unpackFailure.empty()) {
+        unpackFailure = unpack.finish();
+    }
     RankEntries(entries);
     if (entries.empty()) {
         ShowMessage(command, "geen bestanden gevonden.");
@@ -145,6 +189,15 @@ int RunCheckCommand(const QStringList& arguments) {
             ShowMessage(command, "kan '" + pageName + "' niet schrijven: " + reason + ".");
             return 2;
         }
+    }
+    if (parser.isSet(unpackOption)) {
+        if (!unpackFailure.empty()) {
+            ShowMessage(command, unpackFailure + " Het uitpakken is gestopt.");
+            return 2;
+        }
+        ShowMessage(command, std::to_string(unpack.written()) +
+                                 (unpack.written() == 1 ? " inzending" : " inzendingen") +
+                                 " uitgepakt in '" + unpackName + "'.");
     }
     const bool anyRefused = std::any_of(entries.begin(), entries.end(), [](const CheckedEntry& e) {
         return e.check.verdict == Verdict::Refused;

@@ -97,6 +97,10 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments) {
             g.sources.push_back({argument, StatFailure(argument, error)});
             continue;
         }
+        if (S_ISDIR(st.st_mode) && IsMaildir(argument)) {
+            g.sources.push_back({argument, {}, true});
+            continue;
+        }
         if (S_ISDIR(st.st_mode)) {
             int error = 0;
             std::size_t subfolders = 0;
@@ -116,32 +120,93 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments) {
     return g;
 }
 
+CheckedEntry CheckEntryBytes(EntryChecker& checker, std::string name, std::string_view bytes,
+                             bool keepStartData) {
+    CheckedEntry entry{std::move(name), {}, {}};
+    StartData data;
+    entry.check = checker.Check(bytes, &data);
+    if (keepStartData && entry.check.verdict != Verdict::Refused) {
+        entry.startData = CompactStartData(data);
+    }
+    return entry;
+}
+
+namespace {
+
+// The rows of one mailbox (an mbox file, a saved message or a Maildir).
+class MailRows {
+  public:
+    MailRows(EntryChecker& checker, std::vector<CheckedEntry>& entries, bool keepStartData,
+             const std::function<void(const MailItem&)>& mailEntry)
+        : m_checker(checker), m_entries(entries), m_keepStartData(keepStartData),
+          m_mailEntry(mailEntry) {}
+
+    void read(const EntrySource& source, MailFormat format) {
+        const auto found = [this](MailItem&& item) { add(std::move(item)); };
+        std::string error;
+        m_messages += source.maildir
+                          ? ReadMaildir(source.path, m_messages + 1, found, error)
+                          : ReadMailFile(source.path, format, m_messages + 1, found, error);
+        if (!error.empty()) {
+            m_entries.push_back({source.path, RefusedEntry(std::move(error)), {}});
+        }
+    }
+
+  private:
+    void add(MailItem&& item) {
+        CheckedEntry entry{MailLabel(item, true), {}, {}};
+        if (item.kind == MailItemKind::Entry) {
+            entry = CheckEntryBytes(m_checker, std::move(entry.name), item.bytes, m_keepStartData);
+            if (m_mailEntry) {
+                m_mailEntry(item);
+            }
+        } else if (item.kind == MailItemKind::NoEntry) {
+            entry.check.verdict = Verdict::NoEntry;
+            entry.check.refusal = item.note;
+        } else {
+            entry.check = RefusedEntry(item.note);
+        }
+        entry.email = item.origin.address;
+        entry.publicName = MailLabel(item, false);
+        m_entries.push_back(std::move(entry));
+    }
+
+    EntryChecker& m_checker;
+    std::vector<CheckedEntry>& m_entries;
+    bool m_keepStartData;
+    const std::function<void(const MailItem&)>& m_mailEntry;
+    std::size_t m_messages = 0;
+};
+
+} // namespace
+
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
                                        const std::function<void(std::size_t done)>& progress,
-                                       bool keepStartData) {
+                                       bool keepStartData,
+                                       const std::function<void(const MailItem&)>& mailEntry) {
     std::vector<CheckedEntry> entries;
     entries.reserve(sources.size());
     EntryChecker checker;
+    MailRows mail(checker, entries, keepStartData, mailEntry);
     std::string buffer;
-    StartData data;
     // One byte past the reader's limit is all it needs to refuse a large file.
     const std::size_t limit = MaxStartDataBytes + 1;
+    std::size_t done = 0;
     for (const EntrySource& source : sources) {
-        CheckedEntry entry{source.path, {}, {}};
-        if (!source.refusal.empty()) {
-            entry.check = RefusedEntry(source.refusal);
+        if (source.maildir) {
+            mail.read(source, MailFormat::Message);
+        } else if (!source.refusal.empty()) {
+            entries.push_back({source.path, RefusedEntry(source.refusal), {}});
         } else if (std::string reason = ReadEntryFile(source.path, limit, buffer);
                    !reason.empty()) {
-            entry.check = RefusedEntry(std::move(reason));
+            entries.push_back({source.path, RefusedEntry(std::move(reason)), {}});
+        } else if (const MailFormat format = SniffMailFormat(buffer); format != MailFormat::None) {
+            mail.read(source, format);
         } else {
-            entry.check = checker.Check(buffer, &data);
-            if (keepStartData && entry.check.verdict != Verdict::Refused) {
-                entry.startData = CompactStartData(data);
-            }
+            entries.push_back(CheckEntryBytes(checker, source.path, buffer, keepStartData));
         }
-        entries.push_back(std::move(entry));
         if (progress) {
-            progress(entries.size());
+            progress(++done);
         }
     }
     return entries;

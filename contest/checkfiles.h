@@ -2,6 +2,7 @@
 
 #include "base/readfile.h"
 #include "contest/entrycheck.h"
+#include "contest/mailbox.h"
 #include "base/startdata.h"
 
 #include <cstddef>
@@ -21,6 +22,9 @@
 struct EntrySource {
     std::string path;
     std::string refusal;
+    // A Maildir folder rather than a file; a file is judged by its content
+    // (start data, an mbox, one saved message) when it is read.
+    bool maildir = false;
 };
 
 struct GatheredSources {
@@ -32,7 +36,8 @@ struct GatheredSources {
 };
 
 // Expands the arguments: a folder gives every file inside it (not its
-// subfolders; in byte order of the names), anything else stands for itself.
+// subfolders; in byte order of the names), a Maildir folder stands for its
+// messages, anything else stands for itself.
 // Entries of a folder that are not regular files (a FIFO, a link that leads
 // nowhere) are kept as refused sources, so that nothing in it goes unnoticed.
 GatheredSources GatherSources(const std::vector<std::string>& arguments);
@@ -40,10 +45,18 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments);
 // Reads and checks every source, in order, each file once. `progress` (if
 // set) is called after each one with the number done so far. With
 // `keepStartData` each entry that was read keeps what its file held
-// (CheckedEntry::startData), for pictures drawn from that same read.
+// (CheckedEntry::startData), for pictures drawn from that same read. A
+// mailbox gives a row per entry and per message without one; `mailEntry` (if
+// set) receives each entry found in mail with its content, in order.
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
                                        const std::function<void(std::size_t done)>& progress = {},
-                                       bool keepStartData = false);
+                                       bool keepStartData = false,
+                                       const std::function<void(const MailItem&)>& mailEntry = {});
+
+// The row of one entry given as the bytes of its file (at most
+// MaxStartDataBytes + 1 of them): what files and mail entries share.
+CheckedEntry CheckEntryBytes(EntryChecker& checker, std::string name, std::string_view bytes,
+                             bool keepStartData);
 
 // The start data of an entry in the compact form CheckedEntry::startData
 // keeps: the first N + 3 lines as the save writes them, which ReadStartData

@@ -66,7 +66,7 @@ std::size_t CodePointWidth(char32_t c) {
 // The cells of one entry; `unknown` stands where no value is known.
 Row RowOf(const CheckedEntry& e, const std::string& unknown) {
     const EntryCheck& c = e.check;
-    if (c.verdict == Verdict::Refused) {
+    if (!WasRead(c)) {
         return {e.name, unknown, unknown, unknown, unknown, unknown, VerdictText(c)};
     }
     return {e.name,
@@ -216,11 +216,17 @@ std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries) {
         }
         out += "\r\n";
     };
+    // The sender's address comes last, after the columns callers rely on.
+    const auto addAddress = [&out](std::string_view address) {
+        out.insert(out.size() - 2, "," + CsvField(address));
+    };
     addRow(Header);
+    addAddress("e-mail");
     for (const CheckedEntry& e : entries) {
         Row row = RowOf(e, "");
         row[0] = CsvName(row[0]);
         addRow(row);
+        addAddress(CsvName(e.email));
     }
     return out;
 }

@@ -15,7 +15,8 @@
 // a claim longer than 12 characters is cut to 11 and "…".
 std::string FormatCheckTable(const std::vector<CheckedEntry>& entries);
 
-// The same rows as CSV with CR LF line ends. Unknown values are empty cells so
+// The same rows as CSV with CR LF line ends, and one more column at the end:
+// e-mail, the sender's address of an entry from a mailbox (empty otherwise). Unknown values are empty cells so
 // that a spreadsheet keeps the number columns numeric; names as CsvName gives
 // them, so that every row is valid UTF-8; claims whole.
 std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries);

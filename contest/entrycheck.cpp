@@ -99,6 +99,10 @@ EntryCheck RefusedEntry(std::string reason) {
     return c;
 }
 
+bool WasRead(const EntryCheck& check) {
+    return check.verdict != Verdict::Refused && check.verdict != Verdict::NoEntry;
+}
+
 std::string VerdictText(const EntryCheck& check) {
     switch (check.verdict) {
     case Verdict::Ok:
@@ -109,6 +113,8 @@ std::string VerdictText(const EntryCheck& check) {
         return "claim te laag";
     case Verdict::NoClaim:
         return "geen claim";
+    case Verdict::NoEntry:
+        return check.refusal.empty() ? "geen inzending" : "geen inzending (" + check.refusal + ")";
     case Verdict::Refused:
         break;
     }
@@ -150,7 +156,7 @@ std::optional<int64_t> ReadClaim(std::string_view line, std::string& text) {
 
 void RankEntries(std::vector<CheckedEntry>& entries) {
     const auto key = [](const CheckedEntry& e) {
-        const bool refused = e.check.verdict == Verdict::Refused;
+        const bool refused = !WasRead(e.check);
         return std::make_tuple(refused, refused ? 0 : e.check.N, refused ? 0 : -e.check.length,
                                std::string_view(e.name));
     };

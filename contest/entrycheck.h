@@ -21,6 +21,7 @@ enum class Verdict {
     ClaimTooLow,  // claimed fewer: the file was saved before the car reached the edge
     NoClaim,      // read and run, but line N + 4 holds no whole number
     Refused,      // not read: `refusal` says why
+    NoEntry,      // a message that holds no start-data file; `refusal` may name its attachments
 };
 
 // A run longer than this is taken for a fault rather than waited out. Langton's
@@ -63,6 +64,10 @@ class EntryChecker {
 // cannot be opened.
 EntryCheck RefusedEntry(std::string reason);
 
+// Whether a start-data file was read and run (every verdict but Refused and
+// NoEntry).
+bool WasRead(const EntryCheck& check);
+
 // The verdict as shown to the jury: "ok", "claim te hoog", "claim te laag",
 // "geen claim" or "geweigerd: " followed by the reason.
 std::string VerdictText(const EntryCheck& check);
@@ -83,9 +88,14 @@ struct CheckedEntry {
     // data in the form the save writes them (far smaller than StartData).
     // Empty for a refused entry.
     std::string startData = {};
+    // For an entry from a mailbox: the sender's e-mail address (only the CSV
+    // shows it) and the label a published page shows instead of `name`,
+    // which leaves the address out.
+    std::string email = {};
+    std::string publicName = {};
 };
 
 // Ranks the entries as the jury reads them: per board size (N ascending), the
-// longest true run first, then by name (byte order); the refused entries come
-// last, by name.
+// longest true run first, then by name (byte order); the refused entries and
+// the messages without an entry come last, by name.
 void RankEntries(std::vector<CheckedEntry>& entries);

@@ -85,6 +85,12 @@ void AppendEscaped(std::string& out, std::string_view safe) {
     }
 }
 
+// The page is published: an entry from a mailbox shows its label without the
+// sender's address.
+const std::string& PageName(const CheckedEntry& e) {
+    return e.publicName.empty() ? e.name : e.publicName;
+}
+
 std::string PngDataUrl(const QImage& board) {
     const QImage small =
         board.scaled(ThumbnailSide, ThumbnailSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -109,7 +115,7 @@ std::string PictureCell(const CheckedEntry& e, EntryPicture& picture) {
     const std::string start = PngDataUrl(picture.startBoard());
     if (end.empty() || start.empty())
         return "<td>–</td>";
-    const std::string name = HtmlText(e.name);
+    const std::string name = HtmlText(PageName(e));
     std::string out = "<td><span class=\"bord\" tabindex=\"0\">";
     out += "<img class=\"eind\" decoding=\"async\" src=\"" + end + "\" alt=\"Eindbord van " + name +
            ": " + std::to_string(picture.length()) +
@@ -135,16 +141,25 @@ std::string HtmlText(std::string_view text) {
 }
 
 std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
-    const auto refused = [](const CheckedEntry& e) { return e.check.verdict == Verdict::Refused; };
+    const auto refused = [](const CheckedEntry& e) { return !WasRead(e.check); };
     const std::size_t refusedCount =
         std::size_t(std::count_if(entries.begin(), entries.end(), refused));
     const std::size_t readCount = entries.size() - refusedCount;
+    const std::size_t withoutEntry =
+        std::size_t(std::count_if(entries.begin(), entries.end(), [](const CheckedEntry& e) {
+            return e.check.verdict == Verdict::NoEntry;
+        }));
 
     std::string out = PageHead;
     out += "<p>" + std::to_string(entries.size()) +
            (entries.size() == 1 ? " inzending" : " inzendingen") + ": " +
-           std::to_string(readCount) + " gelezen, " + std::to_string(refusedCount) +
-           " geweigerd. Per afmeting staat de langste rit bovenaan.</p>\n";
+           std::to_string(readCount) + " gelezen, " + std::to_string(refusedCount - withoutEntry) +
+           " geweigerd" +
+           (withoutEntry == 0
+                ? std::string()
+                : ", " + std::to_string(withoutEntry) +
+                      (withoutEntry == 1 ? " bericht" : " berichten") + " zonder inzending") +
+           ". Per afmeting staat de langste rit bovenaan.</p>\n";
 
     // Sizes with more read entries than get pictures are named in the note.
     std::vector<int32_t> crowdedSizes;
@@ -180,13 +195,14 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
             sectionN = e.check.N;
             pictured = 0;
             const std::string title =
-                isRefused ? std::string("Geweigerd")
-                          : std::to_string(sectionN) + " × " + std::to_string(sectionN);
+                isRefused
+                    ? std::string(withoutEntry == 0 ? "Geweigerd" : "Geweigerd of geen inzending")
+                    : std::to_string(sectionN) + " × " + std::to_string(sectionN);
             out += "<section><table><caption>" + title + "</caption>\n";
             out += TableHead;
             out += "<tbody>\n";
         }
-        out += "<tr><th scope=\"row\">" + HtmlText(e.name) + "</th>";
+        out += "<tr><th scope=\"row\">" + HtmlText(PageName(e)) + "</th>";
         const EntryCheck& c = e.check;
         if (isRefused) {
             for (int k = 0; k < 5; ++k)

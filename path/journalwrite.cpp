@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,9 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
     }
 
     JournalFile journal(dir, n);
+    // The witness of the part's best job when this run walked it, so that
+    // the job is not walked a second time for it.
+    std::optional<PathWitness> walkedBest;
     options.SkipJob = [&](uint64_t job) { return done.contains(job); };
     options.JobFinished = [&](uint64_t job, const PathWitness& best, uint64_t runs) {
         const ExactJournalLine line{job, best.Length, runs};
@@ -182,6 +186,7 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
         if (Beats(best.Length, job, bestLength, bestJob)) {
             bestLength = best.Length;
             bestJob = job;
+            walkedBest = best;
         }
         if (!journal.Append(ExactJournalLineText(n, line), result.Error)) {
             return false;
@@ -220,18 +225,26 @@ JournaledSearchResult RunJournaledExactSearch(ExactSearchOptions options, const 
     if (bestLength < 0) {
         return result;
     }
-    // The best job walked once more gives its witness, the same one an
-    // uninterrupted search keeps, and checks the journal's length.
-    ExactSearchOptions again;
-    again.N = n;
-    again.Shard = static_cast<int32_t>(bestJob + 1);
-    again.ShardCount = static_cast<int32_t>(total);
-    // A search already stopped (Ctrl-C, --seconds) still gets the witness of
-    // its best so far: one job more. Otherwise a signal ends this walk too.
-    if (options.Stop == nullptr || !options.Stop->load()) {
-        again.Stop = options.Stop;
+    // A best job from the journal is walked once more: that gives its
+    // witness, the same one an uninterrupted search keeps, and checks the
+    // journal's length. One this run walked itself has its witness already.
+    ExactSearchResult one;
+    if (walkedBest) {
+        one.Complete = true;
+        one.Best = *walkedBest;
+    } else {
+        ExactSearchOptions again;
+        again.N = n;
+        again.Shard = static_cast<int32_t>(bestJob + 1);
+        again.ShardCount = static_cast<int32_t>(total);
+        // A search already stopped (Ctrl-C, --seconds) still gets the witness
+        // of its best so far: one job more. Otherwise a signal ends this walk
+        // too.
+        if (options.Stop == nullptr || !options.Stop->load()) {
+            again.Stop = options.Stop;
+        }
+        one = RunExactSearch(again);
     }
-    const ExactSearchResult one = RunExactSearch(again);
     if (!one.Complete) {
         whole.Complete = false; // stopped: no witness to give
         return result;

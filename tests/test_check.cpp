@@ -106,7 +106,8 @@ void TestCheck::exitStatus_data() {
                                  << QByteArray("geweigerd: Regel 4") << QByteArray();
     QTest::addRow("help") << QStringList{"check", "--help"} << 0
                           << QByteArray(
-                                 "Gebruik: telmaris check [--csv] [--html PAGINA] BESTAND|MAP...")
+                                 "Gebruik: telmaris check [--csv] [--html PAGINA] [--uitpakken MAP]\n"
+                                 "                        BESTAND|MAP|POSTVAK...\n")
                           << QByteArray();
     QTest::addRow("short help") << QStringList{"check", "-h"} << 0 << QByteArray("Afsluitstatus")
                                 << QByteArray();
@@ -174,10 +175,10 @@ void TestCheck::quotesCsv() {
     QVERIFY(QFile::copy(Entry("kort.txt"), dir.filePath(QStringLiteral("kort.txt"))));
     const Run r = RunTelmaris({"check", "--csv", "."}, dir.path());
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                               "\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok\r\n"
+    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n"
+                               "\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok,\r\n"
                                "./kort.txt,,,,,,\"geweigerd: Regel 4: deze regel ontbreekt; hier "
-                               "hoort kolom 3 van het bord te staan.\"\r\n"));
+                               "hoort kolom 3 van het bord te staan.\",\r\n"));
 }
 
 // Names a spreadsheet would run as a formula, names that are no UTF-8 and a
@@ -209,16 +210,16 @@ void TestCheck::guardsNamesAndClaims() {
     const Run csv = RunTelmaris({"check", "--csv", "--", "=1+1.txt", "+31.txt", "-x.txt", "@a.txt"},
                                 dir.path());
     QCOMPARE(csv.exitCode, 0);
-    QCOMPARE(csv.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                                 "'+31.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                                 "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\"\r\n"
-                                 "'=1+1.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                                 "'@a.txt,4,\"(2,2)\",3,9999,19,\"claim te hoog\"\r\n"));
+    QCOMPARE(csv.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n"
+                                 "'+31.txt,4,\"(2,2)\",3,19,19,ok,\r\n"
+                                 "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\",\r\n"
+                                 "'=1+1.txt,4,\"(2,2)\",3,19,19,ok,\r\n"
+                                 "'@a.txt,4,\"(2,2)\",3,9999,19,\"claim te hoog\",\r\n"));
 
     const Run bad = RunTelmaris({"check", "--csv", "."}, dir.path());
     QCOMPARE(bad.exitCode, 0);
     QVERIFY2(bad.out.contains("\r\n./fout\\xFF\\xC3.txt,4,\"(2,2)\",3," + QByteArray(10000, '9') +
-                              ",19,\"claim te hoog\"\r\n"),
+                              ",19,\"claim te hoog\",\r\n"),
              bad.out.left(400).constData());
     QVERIFY(QString::fromUtf8(bad.out).toUtf8() == bad.out);
 
@@ -255,8 +256,8 @@ void TestCheck::guardsFormulaBehindBlank() {
     QVERIFY(QFile::copy(Entry("ok-start.txt"), dir.filePath(QFile::decodeName(name))));
     const Run r = RunTelmaris({"check", "--csv", "--", QFile::decodeName(name)}, dir.path());
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, "bestand,N,start,richting,claim,lengte,oordeel\r\n" + cell +
-                        ",4,\"(2,2)\",3,19,19,ok\r\n");
+    QCOMPARE(r.out, "bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n" + cell +
+                        ",4,\"(2,2)\",3,19,19,ok,\r\n");
 }
 
 // Inside a folder: a FIFO, a symbolic link loop, a link to nothing and a sparse
@@ -282,16 +283,16 @@ void TestCheck::refusesHostileFiles() {
                                "om ze mee te nemen.\n"));
     QCOMPARE(
         r.out,
-        QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                   "./ok.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                   "./fifo,,,,,,\"geweigerd: dit is geen gewoon bestand maar een pijp (FIFO).\"\r\n"
-                   "./groot.txt,,,,,,\"geweigerd: Het bestand is groter dan 1 MB.\"\r\n"
+        QByteArray("bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n"
+                   "./ok.txt,4,\"(2,2)\",3,19,19,ok,\r\n"
+                   "./fifo,,,,,,\"geweigerd: dit is geen gewoon bestand maar een pijp (FIFO).\",\r\n"
+                   "./groot.txt,,,,,,\"geweigerd: Het bestand is groter dan 1 MB.\",\r\n"
                    "./leeg-link,,,,,,\"geweigerd: het bestand kan niet worden geopend: de "
-                   "symbolische koppeling wijst naar iets dat niet bestaat.\"\r\n"
+                   "symbolische koppeling wijst naar iets dat niet bestaat.\",\r\n"
                    "./lus-a,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
-                   "symbolische koppelingen achter elkaar (een kringverwijzing?).\"\r\n"
+                   "symbolische koppelingen achter elkaar (een kringverwijzing?).\",\r\n"
                    "./lus-b,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
-                   "symbolische koppelingen achter elkaar (een kringverwijzing?).\"\r\n"));
+                   "symbolische koppelingen achter elkaar (een kringverwijzing?).\",\r\n"));
 }
 
 void TestCheck::refusesHostileArguments_data() {
@@ -366,10 +367,10 @@ void TestCheck::readsTheFileNamed() {
 
     const RawRun all = RunRaw({"check", "--csv", "."}, dir.path());
     QCOMPARE(all.exitCode, 0);
-    QCOMPARE(all.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                                 "./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                                 "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok\r\n"
-                                 "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok\r\n"));
+    QCOMPARE(all.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n"
+                                 "./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok,\r\n"
+                                 "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok,\r\n"
+                                 "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok,\r\n"));
 
     // The page goes to the name given, and shows the name read.
     const RawRun page = RunRaw({"check", "--html", "uitslag\xFE.html", "a\xFF.txt"}, dir.path());
@@ -496,12 +497,12 @@ void TestCheck::namesTheCauseOfUnicodeFiles() {
     QVERIFY(WriteBytes(folder + "/utf16.txt", utf16));
     const RawRun r = RunRaw({"check", "--csv", "bom.txt", "utf16.txt"}, dir.path());
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
+    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n"
                                "bom.txt,,,,,,\"geweigerd: Regel 1: het bestand begint met een "
                                "byte-order mark (BOM), maar hier hoort de afmeting van het bord "
-                               "(een getal) te staan.\"\r\n"
+                               "(een getal) te staan.\",\r\n"
                                "utf16.txt,,,,,,\"geweigerd: Regel 1: het bestand is in UTF-16 "
-                               "opgeslagen; het moet gewone tekst (ASCII) zijn.\"\r\n"));
+                               "opgeslagen; het moet gewone tekst (ASCII) zijn.\",\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

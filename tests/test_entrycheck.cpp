@@ -380,9 +380,9 @@ void TestEntryCheck::writesCsv() {
         {"kapot", RefusedEntry("Regel 1: het bestand is leeg.")},
     };
     QCOMPARE(Bytes(FormatCheckCsv(entries)),
-             QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                        "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok\r\n"
-                        "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\"\r\n"));
+             QByteArray("bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n"
+                        "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok,\r\n"
+                        "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\",\r\n"));
 }
 
 void TestEntryCheck::keepsStartDataCompactly_data() {

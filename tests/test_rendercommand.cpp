@@ -203,7 +203,8 @@ void TestRenderCommand::refusesAsCheckDoes() {
         QVERIFY2(message.startsWith("telmaris render: entries/"), message.constData());
         const QByteArray name = message.mid(17, message.indexOf(": geweigerd: ") - 17);
         const QByteArray verdict = message.mid(17 + name.size() + 2);
-        QVERIFY2(check.out.contains(name + ",,,,,,\"" + verdict + "\"\r\n"),
+        // More columns follow the verdict.
+        QVERIFY2(check.out.contains("\n" + name + ",,,,,,\"" + verdict + "\","),
                  (name + " / " + verdict).constData());
         QVERIFY(!QFile::exists(
             dir.filePath(QFileInfo(QString::fromUtf8(name)).completeBaseName() + ".png")));

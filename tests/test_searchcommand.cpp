@@ -189,8 +189,10 @@ void TestSearchCommand::exactRunWritesItsWitness() {
     QCOMPARE(check.status, 0);
     const QStringList row = check.out.split("\r\n").value(1).split(',');
     QCOMPARE(row.value(1), QString::number(size));
-    QCOMPARE(row.value(row.size() - 2), QString::number(maximum));
-    QCOMPARE(row.value(row.size() - 1), QStringLiteral("ok"));
+    // Columns by their place from the start, as later columns may follow;
+    // the quoted start cell "(x,y)" splits in two here.
+    QCOMPARE(row.value(6), QString::number(maximum));
+    QCOMPARE(row.value(7), QStringLiteral("ok"));
 }
 
 void TestSearchCommand::partsMergeInTheirSharedFolder_data() {
