@@ -171,6 +171,9 @@ class TestWindowComputer : public QObject {
     void undoAgainstComputer();
     void redoReplaysComputerAnswer();
     void programPlaysItself();
+    void oneComputerWaitsWhileLookingBack();
+    void twoComputersWaitWhileLookingBack();
+    void twoComputersWaitAfterTheEnd();
 
     void tipText_data();
     void tipText();
@@ -509,6 +512,123 @@ void TestWindowComputer::programPlaysItself() {
     }
 }
 
+// ◀ and ▶ are for looking and taking back: a position where the computer is
+// to move, reached through the history, waits until the player lets the
+// computer play on with ▶ at the end of the history, or with a move of its own.
+void TestWindowComputer::oneComputerWaitsWhileLookingBack() {
+    redMovedAgainstComputer(); // the computer, Yellow, is to move at GC 1
+    Click(w().S_Back);         // before it answered
+    QCOMPARE(s().GC, 0);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved - forward tip"));
+    Click(w().S_Forward);
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(s().GameStatus, G16);
+    QVERIFY(!w().ComputerTimer->isActive());
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(w().L_Tekst->text(),
+             YellowToMove +
+                 QStringLiteral("; de computer wacht: klik \u25B6 en hij speelt verder"));
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back forward -"));
+    QCOMPARE(w().S_Forward->toolTip(), QStringLiteral("Laat de computer verder spelen"));
+
+    Click(w().S_Forward);
+    QCOMPARE(s().GC, 1);
+    QVERIFY(w().ComputerTimer->isActive());
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GameStatus, G15);
+    QCOMPARE(w().L_Tekst->text(), RedToMove);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - tip"));
+    QCOMPARE(w().S_Forward->toolTip(), QStringLiteral("Een zet vooruit"));
+
+    // Back to the player's own turn, and a move of its own: the computer answers.
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 0);
+    Click(w().S_Curved);
+    QCOMPARE(s().GC, 1);
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+}
+
+void TestWindowComputer::twoComputersWaitWhileLookingBack() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    Click(w().C_ComputerRood);
+    Click(w().C_ComputerGeel);
+    startPlay();
+    for (int move = 1; move <= 3; ++move)
+        letComputerMove();
+    QCOMPARE(s().GC, 3);
+    const TRAutoGame third = s().AGA[3];
+
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GameStatus, G15);
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GCMax, 3);
+    QCOMPARE(w().L_Tekst->text(),
+             RedToMove + QStringLiteral("; de computer wacht: vink Rood uit en weer aan en hij "
+                                        "speelt vanaf hier"));
+    Click(w().S_Forward); // only a step
+    QCOMPARE(s().GC, 3);
+    letComputerMove();
+    QCOMPARE(s().GC, 3);
+    QVERIFY(s().AGA[3] == third);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back forward -"));
+
+    Click(w().S_Forward); // at the end of the history: play on
+    letComputerMove();
+    QCOMPARE(s().GC, 4);
+    letComputerMove();
+    QCOMPARE(s().GC, 5);
+
+    // From the middle of the history: the box ticked again.
+    Click(w().S_Back);
+    Click(w().S_Back);
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 2);
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    Click(w().C_ComputerRood);
+    QCOMPARE(w().L_Tekst->text(), RedToMove);
+    Click(w().C_ComputerRood);
+    letComputerMove();
+    QCOMPARE(s().GC, 3);
+    QCOMPARE(s().GCMax, 3);
+    letComputerMove();
+    QCOMPARE(s().GC, 4);
+}
+
+// After the end of a game the computer lets it be looked at: ◀ gives it no move.
+void TestWindowComputer::twoComputersWaitAfterTheEnd() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    putPosition(RedWinsInOne());
+    Click(w().C_ComputerRood);
+    Click(w().C_ComputerGeel);
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(s().GameStatus, G19);
+    const QString ended = w().L_Tekst->text();
+
+    for (int round = 0; round < 2; ++round) {
+        Click(w().S_Back);
+        QCOMPARE(s().GC, 0);
+        QCOMPARE(s().GameStatus, G15);
+        letComputerMove();
+        QCOMPARE(s().GC, 0);
+        QCOMPARE(s().GCMax, 1);
+        QCOMPARE(EnabledButtons(w()), QStringLiteral("- - - forward -"));
+        Click(w().S_Forward);
+        QCOMPARE(s().GC, 1);
+        QCOMPARE(s().GameStatus, G19);
+        QCOMPARE(w().L_Tekst->text(), ended);
+        QCOMPARE(w().S_Forward->isEnabled(), false);
+        letComputerMove();
+        QCOMPARE(s().GC, 1);
+    }
+}
+
 void TestWindowComputer::tipText_data() {
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("straightMoves");
@@ -632,7 +752,7 @@ void TestWindowComputer::staleTipNeverShown_data() {
         {"main menu", YellowToMove},
         {"help", YellowToMove},
         {"visited view",
-         QStringLiteral("Speler Rood heeft 1 velden bezet; Speler Geel heeft 0 velden bezet.")}};
+         QStringLiteral("Speler Rood heeft 1 veld bezet; Speler Geel heeft 0 velden bezet.")}};
     for (bool onItsWay : {false, true})
         for (const auto& [change, text] : changes)
             QTest::addRow("%s, %s", change, onItsWay ? "answer already sent" : "search running")
