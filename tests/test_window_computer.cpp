@@ -671,7 +671,7 @@ void TestWindowComputer::tipText() {
     a.turn = {o, o == GameOutcome::Undecided ? 0 : turnMoves};
     a.best = best;
     a.value = best == _Straight ? a.straight : a.turn;
-    QCOMPARE(QString::fromStdString(TipText(a, redToMove ? Player::Red : Player::Yellow)), text);
+    QCOMPARE(QString::fromStdString(TipText(a, redToMove ? Player::Red : Player::Yellow, 0)), text);
 }
 
 void TestWindowComputer::tipInWindow_data() {
@@ -688,8 +688,8 @@ void TestWindowComputer::tipInWindow() {
         Click(w().S_Curved);
     GameSolver solver;
     const Player mover = MoverOf(s().GameStatus);
-    const QString expected =
-        QString::fromStdString(TipText(solver.Analyse(s().AGA[s().GC], mover, s().GC), mover));
+    const QString expected = QString::fromStdString(
+        TipText(solver.Analyse(s().AGA[s().GC], mover, s().GC), mover, s().GC));
     Click(w().B_Tip);
     QCOMPARE(w().L_Tekst->text(), Thinking);
     waitForSearches();
@@ -714,6 +714,23 @@ void TestWindowComputer::tipForKnownPositions_data() {
     // Red's win needs 18 moves, but the draw at move 500 comes first.
     QTest::addRow("too close to the draw")
         << 0 << 498 << "Tip: binnen bereik nog niet beslist; probeer ";
+    // The 500th move: neither move wins or loses, so the draw follows.
+    QTest::addRow("the last move before the draw, Yellow to move")
+        << 0 << 499
+        << "Tip: het spel eindigt onbeslist, wat er ook gespeeld wordt: dit is de 500e zet";
+    QTest::addRow("the last move before the draw, one move loses")
+        << 6 << 499
+        << "Tip: met Afslaan eindigt het spel onbeslist (dit is de 500e zet); Rechtuit verliest";
+    QTest::addRow("the last move before the draw, one move wins")
+        << 1 << 500 - 2 << "Tip: Rood wint in 1 zet met Rechtuit";
+    // Any move asked for now ends the game as a draw.
+    QTest::addRow("the history full") << 0 << 500
+                                      << "Tip: het spel eindigt onbeslist, wat er ook gespeeld "
+                                         "wordt: de 500 zetten zijn gespeeld";
+    QTest::addRow("the history full, a win within reach")
+        << 1 << 500
+        << "Tip: het spel eindigt onbeslist, wat er ook gespeeld wordt: de 500 zetten zijn "
+           "gespeeld";
 }
 
 // Positions whose value is known, through the real solver.
@@ -728,6 +745,8 @@ void TestWindowComputer::tipForKnownPositions() {
         ParseGameSetup("bbbbbbbbbbbbbbbb 1,4,1 2,3,2").setup,
         ParseGameSetup("gggggggggggggggg 4,4,2 1,1,1").setup,
         ParseGameSetup("gggggggggggggggg 1,1,4 3,3,2").setup,
+        // Yellow at the right edge facing right: straight on leaves the board.
+        ParseGameSetup("gggggggggggggggg 1,1,4 4,2,3").setup,
     };
     putPosition(positions[position], gc);
     Click(w().B_Tip);

@@ -300,7 +300,7 @@ void TF_Telm2012::receiveSearchAnswer(const SearchAnswer& a) {
     if (!a.error.empty())
         setTekst("Tip: de berekening is mislukt: " + a.error);
     else
-        setTekst(TipText(a.analysis, MoverOf(m_state->GameStatus)));
+        setTekst(TipText(a.analysis, MoverOf(m_state->GameStatus), m_state->GC));
 }
 
 void TF_Telm2012::B_TipClick() {
