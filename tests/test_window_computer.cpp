@@ -531,6 +531,7 @@ void TestWindowComputer::oneComputerWaitsWhileLookingBack() {
                  QStringLiteral("; de computer wacht: klik \u25B6 en hij speelt verder"));
     QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back forward -"));
     QCOMPARE(w().S_Forward->toolTip(), QStringLiteral("Laat de computer verder spelen"));
+    QCOMPARE(w().S_Forward->accessibleName(), QStringLiteral("Laat de computer verder spelen"));
 
     Click(w().S_Forward);
     QCOMPARE(s().GC, 1);
@@ -540,7 +541,9 @@ void TestWindowComputer::oneComputerWaitsWhileLookingBack() {
     QCOMPARE(s().GameStatus, G15);
     QCOMPARE(w().L_Tekst->text(), RedToMove);
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - tip"));
-    QCOMPARE(w().S_Forward->toolTip(), QStringLiteral("Een zet vooruit"));
+    QCOMPARE(w().S_Forward->accessibleName(), QStringLiteral("Een zet vooruit"));
+    QVERIFY2(w().S_Forward->toolTip().startsWith(QStringLiteral("Een zet vooruit\n")),
+             qPrintable(w().S_Forward->toolTip()));
 
     // Back to the player's own turn, and a move of its own: the computer answers.
     Click(w().S_Back);

@@ -988,7 +988,9 @@ void TestWindowPathSteps::hintsNameTheKeys() {
              QStringLiteral("E\u00e9n stap vooruit\nToets: pijl naar rechts"));
     QCOMPARE(w->B_StepBack->toolTip(),
              QStringLiteral("E\u00e9n stap terug\nToets: pijl naar links"));
-    QCOMPARE(w->B_End->toolTip(), QStringLiteral("Meteen naar het einde van de rit\nToets: End"));
+    QCOMPARE(w->B_End->toolTip(),
+             QStringLiteral("Meteen naar het einde van de rit; een lange rit telt door tot Stop\n"
+                            "Toets: End; stoppen met S of Esc"));
     QCOMPARE(w->B_Opnieuw_P->toolTip(), QStringLiteral("Terug naar de start\nToets: Home"));
     QCOMPARE(w->B_Start->toolTip(), QStringLiteral("De auto laten rijden of stilzetten\nToets: S"));
     QCOMPARE(w->B_StepBack->text(), QStringLiteral("Stap terug"));

@@ -87,11 +87,10 @@ void TF_Telm2012::createComputerControls() {
     C_ComputerRood->setGeometry(14, 349, 80, 18);
     C_ComputerGeel = new QCheckBox(QStringLiteral("Geel"), P_Game);
     C_ComputerGeel->setGeometry(14, 373, 80, 18);
+    // Their hints: describeControls.
     for (auto [box, player] : {std::pair{C_ComputerRood, QStringLiteral("Rood")},
-                               std::pair{C_ComputerGeel, QStringLiteral("Geel")}}) {
-        box->setToolTip(QStringLiteral("De computer speelt voor ") + player);
+                               std::pair{C_ComputerGeel, QStringLiteral("Geel")}})
         box->setAccessibleName(QStringLiteral("Computer speelt ") + player);
-    }
 
     L_Niveau = new QLabel(QStringLiteral("Niveau"), P_Game);
     L_Niveau->setGeometry(7, 397, 92, 16);
@@ -110,9 +109,7 @@ void TF_Telm2012::createComputerControls() {
 
     // Beside the move buttons whose choice it explains.
     B_Tip = pushButton(P_Game, QStringLiteral("Tip"), 14, 188);
-    B_Tip->setToolTip(QStringLiteral("Wie wint er bij perfect spel, en met welke zet?"));
     B_Tip->setAccessibleName(QStringLiteral("Tip"));
-    B_Tip->setAccessibleDescription(B_Tip->toolTip());
     B_Tip->setEnabled(false);
 
     ComputerTimer = new QTimer(this);
@@ -196,7 +193,7 @@ void TF_Telm2012::SyncComputer() {
         // Where the game has ended or the visits are shown, ▶ only steps.
         if (!turn) {
             S_Forward->setEnabled(s.GC < s.GCMax);
-            SetHint(S_Forward, QStringLiteral("Een zet vooruit"));
+            hintForward(false);
         }
     }
     if (!computerTurn || m_computerWaits) {
@@ -233,8 +230,7 @@ void TF_Telm2012::showComputerWaiting(bool computerTurn) {
     // ▶ steps forward through the history; at its end, where the computer
     // waits, it lets the computer play on.
     S_Forward->setEnabled(s.GC < s.GCMax || playOn);
-    SetHint(S_Forward, playOn ? QStringLiteral("Laat de computer verder spelen")
-                              : QStringLiteral("Een zet vooruit"));
+    hintForward(playOn);
     if (!waiting) {
         if (!m_waitingText.isEmpty() && L_Tekst->text() == m_waitingText)
             setTekst(TurnText(s.GameStatus));
@@ -249,6 +245,16 @@ void TF_Telm2012::showComputerWaiting(bool computerTurn) {
                                  "speelt vanaf hier")
                       .arg(player));
     L_Tekst->setText(m_waitingText);
+}
+
+void TF_Telm2012::hintForward(bool playOn) {
+    const QString name = playOn ? QStringLiteral("Laat de computer verder spelen")
+                                : QStringLiteral("Een zet vooruit");
+    S_Forward->setAccessibleName(name);
+    S_Forward->setToolTip(
+        playOn ? name
+               : name + QStringLiteral("\nAan het eind, als de computer wacht: laat hem verder "
+                                       "spelen"));
 }
 
 void TF_Telm2012::ComputerTimerTimer() {

@@ -272,6 +272,8 @@ class TF_Telm2012 : public QWidget {
     QFrame* createWelcomePanel();
     void createStatusBar();
     void connectHandlers();
+    // The hints that say what every control does and name its key.
+    void describeControls();
     void connectPathHandlers();
     // The keys of the path screen and the two run buttons that follow the
     // run both ways (path/runhandlers.cpp).
@@ -351,6 +353,8 @@ class TF_Telm2012 : public QWidget {
     void letComputerPlayOn();
     // The status line and ▶ while the computer waits at its turn.
     void showComputerWaiting(bool computerTurn);
+    // ▶ steps forward, or lets the computer that waits play on.
+    void hintForward(bool playOn);
     void receiveSearchAnswer(const SearchAnswer& answer);
     void makeComputerMoveWhenReady();
 
