@@ -95,7 +95,7 @@ void PrintText(const TRAutoGame& setup, Player toMove, int32_t played, const Gam
     std::printf("Rechtuit:   %s\n", GameValueText(a.straight).c_str());
     std::printf("Afslaan:    %s\n", GameValueText(a.turn).c_str());
     if (const std::string draw = DrawRuleText(a, played); !draw.empty()) {
-        std::printf("Waarde:     onbeslist: %s\n", draw.c_str());
+        std::printf("Waarde:     %s\n", draw.c_str());
         return;
     }
     if (a.value.outcome == GameOutcome::Undecided) {

@@ -69,16 +69,16 @@ void TestGameCommand::valueLine_data() {
     // The draw rule, as the window's tip tells it: 500 moves end the game.
     QTest::addRow("the history full")
         << QStringList{"game", "--moves-played", "500", Start}
-        << "Waarde:     onbeslist: het spel eindigt onbeslist, wat er ook gespeeld wordt: de 500 "
+        << "Waarde:     het spel eindigt onbeslist, wat er ook gespeeld wordt: de 500 "
            "zetten zijn gespeeld";
     QTest::addRow("the 500th move")
         << QStringList{"game", "--moves-played", "499", "--to-move", "geel", Start}
-        << "Waarde:     onbeslist: het spel eindigt onbeslist, wat er ook gespeeld wordt: dit is "
+        << "Waarde:     het spel eindigt onbeslist, wat er ook gespeeld wordt: dit is "
            "de 500e zet";
     QTest::addRow("the 500th move, one move loses")
         << QStringList{"game", "--moves-played=499", "--to-move", "geel",
                        "gggggggggggggggg 1,1,4 4,2,3"}
-        << "Waarde:     onbeslist: met Afslaan eindigt het spel onbeslist (dit is de 500e zet); "
+        << "Waarde:     met Afslaan eindigt het spel onbeslist (dit is de 500e zet); "
            "Rechtuit verliest";
     QTest::addRow("a win before the draw") << QStringList{"game", "--moves-played", "482", Start}
                                            << "Waarde:     Rood wint in 18 zetten, met afslaan";
