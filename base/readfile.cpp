@@ -28,6 +28,8 @@ std::string FileErrorText(int error) {
         return "te veel geopende bestanden";
     case EIO:
         return "leesfout van het apparaat";
+    case EAGAIN:
+        return "er is nu niets te lezen (het is geen gewoon bestand met tekst)";
     case ENOMEM:
         return "te weinig geheugen";
     default:

@@ -228,6 +228,47 @@ std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, in
     return lines;
 }
 
+namespace {
+
+// One trailer value as a single line of UTF-8 (the caller gives UTF-8).
+std::string ContestantValue(std::string_view text) {
+    std::string value;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        value += byte < 0x20 || byte == 0x7F ? ' ' : c;
+    }
+    const std::size_t first = value.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    value = value.substr(first, value.find_last_not_of(' ') - first + 1);
+    if (value.size() > MaxContestantBytes) {
+        std::size_t cut = MaxContestantBytes;
+        // Back to the first byte of a character, which then goes too.
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        value.resize(cut);
+    }
+    return value;
+}
+
+} // namespace
+
+void FillContestantLines(std::vector<std::string>& lines, const ContestantDetails& details) {
+    const std::pair<const char*, const std::string*> fields[] = {{"Naam: ", &details.Naam},
+                                                                 {"Leeftijd: ", &details.Leeftijd},
+                                                                 {"Klas: ", &details.Klas},
+                                                                 {"School: ", &details.School}};
+    if (lines.size() < std::size(fields)) {
+        return;
+    }
+    std::size_t at = lines.size() - std::size(fields);
+    for (const auto& [label, value] : fields) {
+        lines[at++] = std::string(label) + ContestantValue(*value);
+    }
+}
+
 std::string StartDataFileText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {

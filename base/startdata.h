@@ -32,6 +32,23 @@ struct StartData {
 std::vector<std::string> StartDataLines(int32_t N, const TLLArray& initBoard, int32_t InitX,
                                         int32_t InitY, int32_t InitO, std::optional<int32_t> PC);
 
+// What a contestant fills in after "Naam:", "Leeftijd:", "Klas:" and
+// "School:", in UTF-8. The reader never reads those lines, so they may hold
+// any text without changing what the file loads as.
+struct ContestantDetails {
+    std::string Naam;
+    std::string Leeftijd;
+    std::string Klas;
+    std::string School;
+};
+
+// Fills the four trailer lines at the end of `lines` (as StartDataLines made
+// them) with `details`. Each value stays on its one line: line ends and other
+// control characters become spaces, blanks around it go, and it is cut,
+// whole characters only, at MaxContestantBytes.
+void FillContestantLines(std::vector<std::string>& lines, const ContestantDetails& details);
+constexpr std::size_t MaxContestantBytes = 400;
+
 // The design a state holds (size, start board over 1..N, start cell and
 // direction), as a start-data file keeps it.
 StartData DesignStartData(const ProgramState& s);

@@ -22,7 +22,7 @@
 namespace {
 
 const char* const Help =
-    "Gebruik: telmaris game OPSTELLING [--to-move rood|geel] [--json]\n"
+    "Gebruik: telmaris game OPSTELLING [--to-move rood|geel] [--moves-played N] [--json]\n"
     "         telmaris game --all [--threads N] [--json]\n"
     "\n"
     "Berekent wie Klemwagen wint bij perfect spel vanuit een opstelling: de waarde\n"
@@ -38,6 +38,8 @@ const char* const Help =
     "\n"
     "Opties:\n"
     "  --to-move rood|geel  wie aan zet is (standaard rood)\n"
+    "  --moves-played N     hoeveel zetten er al gespeeld zijn, 0 tot en met 500\n"
+    "                       (standaard 0); na 500 zetten is het spel onbeslist\n"
     "  --json               schrijf het resultaat als een JSON-object\n"
     "  --all                los elke opstelling op (elke kleuring, beide auto's op\n"
     "                       elk veld in elke richting, Rood aan zet) en tel hoe vaak\n"
@@ -86,12 +88,16 @@ void PrintJson(const GameAnalysis& a, const std::vector<int32_t>& line) {
     std::fputs(out.c_str(), stdout);
 }
 
-void PrintText(const TRAutoGame& setup, Player toMove, const GameAnalysis& a,
+void PrintText(const TRAutoGame& setup, Player toMove, int32_t played, const GameAnalysis& a,
                const std::vector<int32_t>& line) {
     std::printf("Opstelling: %s, %s is aan zet\n", GameSetupText(setup).c_str(),
                 PlayerName(toMove).c_str());
     std::printf("Rechtuit:   %s\n", GameValueText(a.straight).c_str());
     std::printf("Afslaan:    %s\n", GameValueText(a.turn).c_str());
+    if (const std::string draw = DrawRuleText(a, played); !draw.empty()) {
+        std::printf("Waarde:     %s\n", draw.c_str());
+        return;
+    }
     if (a.value.outcome == GameOutcome::Undecided) {
         std::printf("Waarde:     onbeslist (geen van beiden kan binnen het bereik van de "
                     "zoektocht winst afdwingen); beste zet: %s\n",
@@ -192,13 +198,18 @@ int RunGameCommand(const QStringList& arguments) {
                                            QStringLiteral("N"), QStringLiteral("2"));
     parser.addOption(allOption);
     parser.addOption(threadsOption);
+    const QCommandLineOption playedOption(QStringLiteral("moves-played"),
+                                          QStringLiteral("zetten al gespeeld"), QStringLiteral("N"),
+                                          QStringLiteral("0"));
+    parser.addOption(playedOption);
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name =
                 TypedOptionName(arguments, parser.unknownOptionNames().constFirst());
             return UsageError(command, "onbekende optie '" + ArgumentBytes(name) + "'.");
         }
-        return UsageError(command, "de opties --to-move en --threads vragen een waarde.");
+        return UsageError(command,
+                          "de opties --to-move, --moves-played en --threads vragen een waarde.");
     }
     if (parser.isSet(helpOption)) {
         std::fputs(Help, stdout);
@@ -221,6 +232,12 @@ int RunGameCommand(const QStringList& arguments) {
         return UsageError(command, "--to-move moet rood of geel zijn, niet '" +
                                        ArgumentBytes(parser.value(toMoveOption)) + "'.");
     const Player toMove = toMoveText == QLatin1String("rood") ? Player::Red : Player::Yellow;
+    bool number = false;
+    const int played = parser.value(playedOption).toInt(&number);
+    if (!number || played < 0 || played > Speelduur)
+        return UsageError(command,
+                          "--moves-played moet een getal van 0 tot en met 500 zijn, niet '" +
+                              ArgumentBytes(parser.value(playedOption)) + "'.");
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return UsageError(command, "geef een opstelling, bijvoorbeeld "
@@ -232,11 +249,11 @@ int RunGameCommand(const QStringList& arguments) {
         return UsageError(command, ForTerminal(setup.message));
 
     GameSolver solver(64);
-    const GameAnalysis a = solver.Analyse(setup.setup, toMove, 0);
-    const std::vector<int32_t> line = solver.BestLine(setup.setup, toMove, 0);
+    const GameAnalysis a = solver.Analyse(setup.setup, toMove, played);
+    const std::vector<int32_t> line = solver.BestLine(setup.setup, toMove, played);
     if (parser.isSet(jsonOption))
         PrintJson(a, line);
     else
-        PrintText(setup.setup, toMove, a, line);
+        PrintText(setup.setup, toMove, played, a, line);
     return 0;
 }

@@ -118,10 +118,10 @@ std::string DrawText() {
 }
 
 std::string VisitedViewText(const TRAutoGame& g) {
-    return "Speler Rood heeft " + std::to_string(g.CountA) + " velden bezet; Speler Geel heeft " +
-           std::to_string(g.CountB) + " velden bezet.";
+    return "Speler Rood heeft " + CountText(g.CountA) + " bezet; Speler Geel heeft " +
+           CountText(g.CountB) + " bezet.";
 }
 
 std::string CountText(int32_t count) {
-    return std::to_string(count) + " velden";
+    return std::to_string(count) + (count == 1 ? " veld" : " velden");
 }

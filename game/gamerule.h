@@ -37,4 +37,4 @@ std::string StatusLineText(int32_t status); // G15..G18; empty for other codes
 std::string WinText(Winner w);              // "Het spel is beeindigd, Speler ... heeft gewonnen!"
 std::string DrawText();                     // "Het spel is beeindigd, NIEMAND heeft gewonnen!"
 std::string VisitedViewText(const TRAutoGame& g);
-std::string CountText(int32_t count); // "0 velden"
+std::string CountText(int32_t count); // "0 velden", "1 veld"

@@ -4,7 +4,9 @@ std::string MoveName(int32_t kind) {
     return kind == _Curved ? "Afslaan" : "Rechtuit";
 }
 
-std::string TipText(const GameAnalysis& a, Player toMove) {
+std::string TipText(const GameAnalysis& a, Player toMove, int32_t gc) {
+    if (const std::string draw = DrawRuleText(a, gc); !draw.empty())
+        return "Tip: " + draw;
     const std::string best = MoveName(a.best);
     if (a.value.outcome == GameOutcome::Undecided)
         return "Tip: binnen bereik nog niet beslist; probeer " + best;
@@ -26,4 +28,23 @@ std::string LostPositionText(const GameAnalysis& a, Player toMove, const std::st
     if (a.straight == a.turn)
         return lost;
     return lost + "; " + bestName + " houdt het langst stand";
+}
+
+std::string DrawRuleText(const GameAnalysis& a, int32_t gc) {
+    const std::string whatever = "het spel eindigt onbeslist, wat er ook gespeeld wordt";
+    if (gc >= Speelduur)
+        return whatever + ": de " + std::to_string(Speelduur) + " zetten zijn gespeeld";
+    // One move before the draw the analysis looks one move ahead, so an
+    // undecided move is one that neither wins nor loses: the draw follows.
+    if (gc != Speelduur - 1 || a.value.outcome != GameOutcome::Undecided)
+        return {};
+    const std::string last = "dit is de " + std::to_string(Speelduur) + "e zet";
+    const bool straightDraws = a.straight.outcome == GameOutcome::Undecided;
+    const bool turnDraws = a.turn.outcome == GameOutcome::Undecided;
+    if (straightDraws && turnDraws)
+        return whatever + ": " + last;
+    const int32_t drawing = straightDraws ? _Straight : _Curved;
+    const int32_t losing = straightDraws ? _Curved : _Straight;
+    return "met " + MoveName(drawing) + " eindigt het spel onbeslist (" + last + "); " +
+           MoveName(losing) + " verliest";
 }

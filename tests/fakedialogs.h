@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Answers the program's questions from a script and records what was asked,
 // so window tests never enter a modal loop.
 class FakeDialogs : public Dialogs {
@@ -18,6 +20,8 @@ class FakeDialogs : public Dialogs {
     QString chooseSaveFile(const QString& filter, const QString& proposedName) override {
         saveFilters.append(filter);
         proposedNames.append(proposedName);
+        if (whenSaveDialogOpens)
+            whenSaveDialogOpens();
         return saveFile;
     }
 
@@ -35,6 +39,12 @@ class FakeDialogs : public Dialogs {
         return saveChoice;
     }
 
+    ContestantChoice askContestant(Contestant& given) override {
+        ++contestantAsked;
+        given = contestant;
+        return contestantChoice;
+    }
+
     QStringList questions;
     QList<bool> answers; // taken from the front; true once empty
     QStringList errors;
@@ -46,4 +56,10 @@ class FakeDialogs : public Dialogs {
     QStringList saveQuestions;
     QStringList remembered; // the files whose folder the next dialog opens in
     SaveChoice saveChoice = SaveChoice::Cancel;
+    // The answer when "Bewaren" asks whose entry it is: skipped unless a test says.
+    ContestantChoice contestantChoice = ContestantChoice::Skip;
+    Contestant contestant;
+    int contestantAsked = 0;
+    // Looks at the window while the save dialog would be open.
+    std::function<void()> whenSaveDialogOpens;
 };

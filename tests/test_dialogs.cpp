@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -243,6 +244,7 @@ class TestDialogs : public QObject {
     void kernelFolderRefused();
     void kernelFolderEnteredIsLeft();
     void restoreQuestion();
+    void contestantRemembered();
 };
 
 void TestDialogs::initTestCase() {
@@ -604,6 +606,84 @@ void TestDialogs::restoreQuestion() {
                  pressReturn);
         QCOMPARE(buttons, QStringList({QStringLiteral("Terughalen"), QStringLiteral("Weggooien")}));
     }
+}
+
+namespace {
+
+// Answers the next contestant question: types `typed` (naam, leeftijd, klas,
+// school; a null string leaves a field as offered) and presses the button
+// captioned `button`, or Escape when it is empty. `offered` gets what the
+// fields held when the question opened.
+void AnswerContestant(QStringList& offered, const QStringList& typed, const QString& button) {
+    QTimer::singleShot(0, [&offered, typed, button] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        const char* const names[] = {"naam", "leeftijd", "klas", "school"};
+        for (int i = 0; i < 4; ++i) {
+            auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(names[i]));
+            if (!edit)
+                return;
+            offered << edit->text();
+            if (!typed.value(i).isNull()) {
+                edit->clear();
+                edit->insert(typed[i]);
+            }
+        }
+        if (button.isEmpty()) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            return;
+        }
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text() == button)
+                b->click();
+    });
+}
+
+} // namespace
+
+// The contestant fills in name, age, class and school once: the next question,
+// in this run or a later one, offers them again. Skipping writes nothing and
+// forgets nothing; Escape cancels the save.
+void TestDialogs::contestantRemembered() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    const QStringList empty{QString(), QString(), QString(), QString()};
+    const QStringList chloe{QStringLiteral("Chlo\u00eb Smit"), QStringLiteral("12"),
+                            QStringLiteral("2b"), QStringLiteral("Lyceum Oost")};
+    {
+        QtDialogs dialogs(nullptr, std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        QStringList offered;
+        Contestant c;
+        AnswerContestant(offered, chloe, QStringLiteral("Bewaren"));
+        QCOMPARE(dialogs.askContestant(c), ContestantChoice::Fill);
+        QCOMPARE(offered, QStringList({QString(), QString(), QString(), QString()}));
+        QCOMPARE(QStringList({c.naam, c.leeftijd, c.klas, c.school}), chloe);
+    }
+    QtDialogs next(nullptr, std::make_unique<QSettings>(ini, QSettings::IniFormat));
+    QStringList offered;
+    Contestant c;
+    AnswerContestant(offered, empty, QStringLiteral("Zonder gegevens"));
+    QCOMPARE(next.askContestant(c), ContestantChoice::Skip);
+    QCOMPARE(offered, chloe);
+    offered.clear();
+    AnswerContestant(offered, empty, QString());
+    QCOMPARE(next.askContestant(c), ContestantChoice::Cancel);
+    QCOMPARE(offered, chloe);
+    // Return takes the details offered; spaces around them go.
+    offered.clear();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        auto* klas = d->findChild<QLineEdit*>(QStringLiteral("klas"));
+        klas->setText(QStringLiteral("  3c "));
+        QTest::keyClick(klas, Qt::Key_Return);
+    });
+    QCOMPARE(next.askContestant(c), ContestantChoice::Fill);
+    QCOMPARE(QStringList({c.naam, c.leeftijd, c.klas, c.school}),
+             QStringList({chloe[0], chloe[1], QStringLiteral("3c"), chloe[3]}));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -169,12 +169,18 @@ void TestGame::texts() {
     QCOMPARE(StatusLineText(G19), std::string());
     QCOMPARE(DrawText(), std::string("Het spel is beeindigd, NIEMAND heeft gewonnen!"));
     QCOMPARE(CountText(0), std::string("0 velden"));
-    QCOMPARE(CountText(1), std::string("1 velden"));
+    // One cell is "veld", in the count label and in the visited view alike.
+    QCOMPARE(CountText(1), std::string("1 veld"));
+    QCOMPARE(CountText(2), std::string("2 velden"));
     TRAutoGame g;
     g.CountA = 3;
     g.CountB = 12;
     QCOMPARE(VisitedViewText(g),
              std::string("Speler Rood heeft 3 velden bezet; Speler Geel heeft 12 velden bezet."));
+    g.CountA = 1;
+    g.CountB = 0;
+    QCOMPARE(VisitedViewText(g),
+             std::string("Speler Rood heeft 1 veld bezet; Speler Geel heeft 0 velden bezet."));
 }
 
 QTEST_APPLESS_MAIN(TestGame)

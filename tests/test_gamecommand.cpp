@@ -66,6 +66,22 @@ void TestGameCommand::valueLine_data() {
         << QStringList{"game", "gggggggggggggggg 1,1,4 3,3,2"}
         << "Waarde:     Geel wint in 7 zetten, wat Rood ook doet; rechtuit houdt het langst "
            "stand";
+    // The draw rule, as the window's tip tells it: 500 moves end the game.
+    QTest::addRow("the history full")
+        << QStringList{"game", "--moves-played", "500", Start}
+        << "Waarde:     het spel eindigt onbeslist, wat er ook gespeeld wordt: de 500 "
+           "zetten zijn gespeeld";
+    QTest::addRow("the 500th move")
+        << QStringList{"game", "--moves-played", "499", "--to-move", "geel", Start}
+        << "Waarde:     het spel eindigt onbeslist, wat er ook gespeeld wordt: dit is "
+           "de 500e zet";
+    QTest::addRow("the 500th move, one move loses")
+        << QStringList{"game", "--moves-played=499", "--to-move", "geel",
+                       "gggggggggggggggg 1,1,4 4,2,3"}
+        << "Waarde:     met Afslaan eindigt het spel onbeslist (dit is de 500e zet); "
+           "Rechtuit verliest";
+    QTest::addRow("a win before the draw") << QStringList{"game", "--moves-played", "482", Start}
+                                           << "Waarde:     Rood wint in 18 zetten, met afslaan";
 }
 
 // The line with the value of the position, the fourth of the text output.
@@ -134,6 +150,12 @@ void TestGameCommand::malformed_data() {
                                          << "--all lost alle opstellingen op; geef er dan geen.";
     QTest::addRow("no threads") << QStringList{"game", "--all", "--threads", "0"}
                                 << "--threads moet een getal van 1 tot en met 256 zijn, niet '0'.";
+    QTest::addRow("moves played beyond the draw")
+        << QStringList{"game", "--moves-played", "501", Start}
+        << "--moves-played moet een getal van 0 tot en met 500 zijn, niet '501'.";
+    QTest::addRow("moves played not a number")
+        << QStringList{"game", "--moves-played", "-1", Start}
+        << "--moves-played moet een getal van 0 tot en met 500 zijn, niet '-1'.";
     QTest::addRow("unknown option")
         << QStringList{"game", "--snel", Start} << "onbekende optie '--snel'.";
     QTest::addRow("unknown option with one dash")

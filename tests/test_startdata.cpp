@@ -138,6 +138,8 @@ class TestStartData : public QObject {
     void acceptsVariants();
     void refuses_data();
     void refuses();
+    void writesContestantDetails_data();
+    void writesContestantDetails();
 };
 
 void TestStartData::writesExampleByteForByte() {
@@ -553,6 +555,58 @@ void TestStartData::refuses() {
     QVERIFY2(message.startsWith(messageStart), message.constData());
     // Nothing half-read may leak out of a refused file.
     CompareData(r.data, StartData{});
+}
+
+void TestStartData::writesContestantDetails_data() {
+    QTest::addColumn<QByteArray>("naam");
+    QTest::addColumn<QByteArray>("school");
+    QTest::addColumn<QByteArray>("naamLine");
+    QTest::addColumn<QByteArray>("schoolLine");
+    QTest::addRow("nothing") << QByteArray() << QByteArray() << QByteArray("Naam: ")
+                             << QByteArray("School: ");
+    QTest::addRow("UTF-8 as given")
+        << QByteArray("Chlo\xC3\xAB Smit") << QByteArray("Lyceum Oost")
+        << QByteArray("Naam: Chlo\xC3\xAB Smit") << QByteArray("School: Lyceum Oost");
+    // A name cannot add a line, nor a label of its own.
+    QTest::addRow("line ends and tabs")
+        << QByteArray("Jan\r\nLeeftijd: 99") << QByteArray("\tDe\x7FSchool\n")
+        << QByteArray("Naam: Jan  Leeftijd: 99") << QByteArray("School: De School");
+    QTest::addRow("blanks only") << QByteArray("   ") << QByteArray(" x ") << QByteArray("Naam: ")
+                                 << QByteArray("School: x");
+    QByteArray e300;
+    for (int i = 0; i < 300; ++i)
+        e300 += "\xC3\xA9";
+    // 400 bytes are 200 whole characters of two bytes.
+    QTest::addRow("cut at whole characters")
+        << e300 << QByteArray("a") + e300 << QByteArray("Naam: ") + e300.left(400)
+        << QByteArray("School: a") + e300.left(398);
+}
+
+// The trailer lines carry what the contestant filled in, one line each, and
+// the file still loads exactly as it would without them.
+void TestStartData::writesContestantDetails() {
+    QFETCH(QByteArray, naam);
+    QFETCH(QByteArray, school);
+    QFETCH(QByteArray, naamLine);
+    QFETCH(QByteArray, schoolLine);
+    TLLArray board{};
+    board[2][3] = 1;
+    const std::vector<std::string> plain = StartDataLines(5, board, 2, 2, 4, 31);
+    std::vector<std::string> lines = plain;
+    FillContestantLines(lines, {naam.toStdString(), "12", "2b", school.toStdString()});
+    QCOMPARE(lines.size(), plain.size());
+    QCOMPARE(std::vector<std::string>(lines.begin(), lines.end() - 4),
+             std::vector<std::string>(plain.begin(), plain.end() - 4));
+    QCOMPARE(QByteArray::fromStdString(lines[lines.size() - 4]), naamLine);
+    QCOMPARE(lines[lines.size() - 3], std::string("Leeftijd: 12"));
+    QCOMPARE(lines[lines.size() - 2], std::string("Klas: 2b"));
+    QCOMPARE(QByteArray::fromStdString(lines.back()), schoolLine);
+    const std::string text = StartDataFileText(lines);
+    QCOMPARE(SplitLines(text).size(), plain.size());
+    const StartDataReadResult withDetails = ReadStartData(text);
+    const StartDataReadResult without = ReadStartData(StartDataFileText(plain));
+    QVERIFY2(withDetails.ok, withDetails.message.c_str());
+    QVERIFY(withDetails.data == without.data);
 }
 
 QTEST_APPLESS_MAIN(TestStartData)

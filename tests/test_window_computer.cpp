@@ -171,6 +171,9 @@ class TestWindowComputer : public QObject {
     void undoAgainstComputer();
     void redoReplaysComputerAnswer();
     void programPlaysItself();
+    void oneComputerWaitsWhileLookingBack();
+    void twoComputersWaitWhileLookingBack();
+    void twoComputersWaitAfterTheEnd();
 
     void tipText_data();
     void tipText();
@@ -509,6 +512,126 @@ void TestWindowComputer::programPlaysItself() {
     }
 }
 
+// ◀ and ▶ are for looking and taking back: a position where the computer is
+// to move, reached through the history, waits until the player lets the
+// computer play on with ▶ at the end of the history, or with a move of its own.
+void TestWindowComputer::oneComputerWaitsWhileLookingBack() {
+    redMovedAgainstComputer(); // the computer, Yellow, is to move at GC 1
+    Click(w().S_Back);         // before it answered
+    QCOMPARE(s().GC, 0);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved - forward tip"));
+    Click(w().S_Forward);
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(s().GameStatus, G16);
+    QVERIFY(!w().ComputerTimer->isActive());
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(w().L_Tekst->text(),
+             YellowToMove +
+                 QStringLiteral("; de computer wacht: klik \u25B6 en hij speelt verder"));
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back forward -"));
+    QCOMPARE(w().S_Forward->toolTip(), QStringLiteral("Laat de computer verder spelen"));
+    QCOMPARE(w().S_Forward->accessibleName(), QStringLiteral("Laat de computer verder spelen"));
+
+    Click(w().S_Forward);
+    QCOMPARE(s().GC, 1);
+    QVERIFY(w().ComputerTimer->isActive());
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GameStatus, G15);
+    QCOMPARE(w().L_Tekst->text(), RedToMove);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - tip"));
+    QCOMPARE(w().S_Forward->accessibleName(), QStringLiteral("Een zet vooruit"));
+    QVERIFY2(w().S_Forward->toolTip().startsWith(QStringLiteral("Een zet vooruit\n")),
+             qPrintable(w().S_Forward->toolTip()));
+
+    // Back to the player's own turn, and a move of its own: the computer answers.
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 0);
+    Click(w().S_Curved);
+    QCOMPARE(s().GC, 1);
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+}
+
+void TestWindowComputer::twoComputersWaitWhileLookingBack() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    Click(w().C_ComputerRood);
+    Click(w().C_ComputerGeel);
+    startPlay();
+    for (int move = 1; move <= 3; ++move)
+        letComputerMove();
+    QCOMPARE(s().GC, 3);
+    const TRAutoGame third = s().AGA[3];
+
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GameStatus, G15);
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    QCOMPARE(s().GCMax, 3);
+    QCOMPARE(w().L_Tekst->text(),
+             RedToMove + QStringLiteral("; de computer wacht: vink Rood uit en weer aan en hij "
+                                        "speelt vanaf hier"));
+    Click(w().S_Forward); // only a step
+    QCOMPARE(s().GC, 3);
+    letComputerMove();
+    QCOMPARE(s().GC, 3);
+    QVERIFY(s().AGA[3] == third);
+    QCOMPARE(EnabledButtons(w()), QStringLiteral("- - back forward -"));
+
+    Click(w().S_Forward); // at the end of the history: play on
+    letComputerMove();
+    QCOMPARE(s().GC, 4);
+    letComputerMove();
+    QCOMPARE(s().GC, 5);
+
+    // From the middle of the history: the box ticked again.
+    Click(w().S_Back);
+    Click(w().S_Back);
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 2);
+    letComputerMove();
+    QCOMPARE(s().GC, 2);
+    Click(w().C_ComputerRood);
+    QCOMPARE(w().L_Tekst->text(), RedToMove);
+    Click(w().C_ComputerRood);
+    letComputerMove();
+    QCOMPARE(s().GC, 3);
+    QCOMPARE(s().GCMax, 3);
+    letComputerMove();
+    QCOMPARE(s().GC, 4);
+}
+
+// After the end of a game the computer lets it be looked at: ◀ gives it no move.
+void TestWindowComputer::twoComputersWaitAfterTheEnd() {
+    w().gameSearch().setSearchFunction(FirstSafeMove);
+    putPosition(RedWinsInOne());
+    Click(w().C_ComputerRood);
+    Click(w().C_ComputerGeel);
+    letComputerMove();
+    QCOMPARE(s().GC, 1);
+    QCOMPARE(s().GameStatus, G19);
+    const QString ended = w().L_Tekst->text();
+
+    for (int round = 0; round < 2; ++round) {
+        Click(w().S_Back);
+        QCOMPARE(s().GC, 0);
+        QCOMPARE(s().GameStatus, G15);
+        letComputerMove();
+        QCOMPARE(s().GC, 0);
+        QCOMPARE(s().GCMax, 1);
+        QCOMPARE(EnabledButtons(w()), QStringLiteral("- - - forward -"));
+        Click(w().S_Forward);
+        QCOMPARE(s().GC, 1);
+        QCOMPARE(s().GameStatus, G19);
+        QCOMPARE(w().L_Tekst->text(), ended);
+        QCOMPARE(w().S_Forward->isEnabled(), false);
+        letComputerMove();
+        QCOMPARE(s().GC, 1);
+    }
+}
+
 void TestWindowComputer::tipText_data() {
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("straightMoves");
@@ -551,7 +674,7 @@ void TestWindowComputer::tipText() {
     a.turn = {o, o == GameOutcome::Undecided ? 0 : turnMoves};
     a.best = best;
     a.value = best == _Straight ? a.straight : a.turn;
-    QCOMPARE(QString::fromStdString(TipText(a, redToMove ? Player::Red : Player::Yellow)), text);
+    QCOMPARE(QString::fromStdString(TipText(a, redToMove ? Player::Red : Player::Yellow, 0)), text);
 }
 
 void TestWindowComputer::tipInWindow_data() {
@@ -568,8 +691,8 @@ void TestWindowComputer::tipInWindow() {
         Click(w().S_Curved);
     GameSolver solver;
     const Player mover = MoverOf(s().GameStatus);
-    const QString expected =
-        QString::fromStdString(TipText(solver.Analyse(s().AGA[s().GC], mover, s().GC), mover));
+    const QString expected = QString::fromStdString(
+        TipText(solver.Analyse(s().AGA[s().GC], mover, s().GC), mover, s().GC));
     Click(w().B_Tip);
     QCOMPARE(w().L_Tekst->text(), Thinking);
     waitForSearches();
@@ -594,6 +717,23 @@ void TestWindowComputer::tipForKnownPositions_data() {
     // Red's win needs 18 moves, but the draw at move 500 comes first.
     QTest::addRow("too close to the draw")
         << 0 << 498 << "Tip: binnen bereik nog niet beslist; probeer ";
+    // The 500th move: neither move wins or loses, so the draw follows.
+    QTest::addRow("the last move before the draw, Yellow to move")
+        << 0 << 499
+        << "Tip: het spel eindigt onbeslist, wat er ook gespeeld wordt: dit is de 500e zet";
+    QTest::addRow("the last move before the draw, one move loses")
+        << 6 << 499
+        << "Tip: met Afslaan eindigt het spel onbeslist (dit is de 500e zet); Rechtuit verliest";
+    QTest::addRow("the last move before the draw, one move wins")
+        << 1 << 500 - 2 << "Tip: Rood wint in 1 zet met Rechtuit";
+    // Any move asked for now ends the game as a draw.
+    QTest::addRow("the history full") << 0 << 500
+                                      << "Tip: het spel eindigt onbeslist, wat er ook gespeeld "
+                                         "wordt: de 500 zetten zijn gespeeld";
+    QTest::addRow("the history full, a win within reach")
+        << 1 << 500
+        << "Tip: het spel eindigt onbeslist, wat er ook gespeeld wordt: de 500 zetten zijn "
+           "gespeeld";
 }
 
 // Positions whose value is known, through the real solver.
@@ -608,6 +748,8 @@ void TestWindowComputer::tipForKnownPositions() {
         ParseGameSetup("bbbbbbbbbbbbbbbb 1,4,1 2,3,2").setup,
         ParseGameSetup("gggggggggggggggg 4,4,2 1,1,1").setup,
         ParseGameSetup("gggggggggggggggg 1,1,4 3,3,2").setup,
+        // Yellow at the right edge facing right: straight on leaves the board.
+        ParseGameSetup("gggggggggggggggg 1,1,4 4,2,3").setup,
     };
     putPosition(positions[position], gc);
     Click(w().B_Tip);
@@ -632,7 +774,7 @@ void TestWindowComputer::staleTipNeverShown_data() {
         {"main menu", YellowToMove},
         {"help", YellowToMove},
         {"visited view",
-         QStringLiteral("Speler Rood heeft 1 velden bezet; Speler Geel heeft 0 velden bezet.")}};
+         QStringLiteral("Speler Rood heeft 1 veld bezet; Speler Geel heeft 0 velden bezet.")}};
     for (bool onItsWay : {false, true})
         for (const auto& [change, text] : changes)
             QTest::addRow("%s, %s", change, onItsWay ? "answer already sent" : "search running")

@@ -38,6 +38,11 @@ const QString RedWon = QStringLiteral("Het spel is beeindigd, Speler Rood heeft 
 const QString NobodyWon = QStringLiteral("Het spel is beeindigd, NIEMAND heeft gewonnen!");
 const QString NewGameQuestion = QStringLiteral("Wilt u een nieuw spel beginnen?");
 
+// "1 veld", "0 velden": how the count labels and the visited view count cells.
+QString CellsText(int cells) {
+    return cells == 1 ? QStringLiteral("1 veld") : QStringLiteral("%1 velden").arg(cells);
+}
+
 const QColor Red(255, 0, 0);
 const QColor Yellow(255, 255, 0);
 const QColor Black(0, 0, 0);
@@ -283,7 +288,7 @@ class TestWindowGame : public QObject {
     void losingMove();
     void scriptedGame();
     void moveOverHelpClosesHelp();
-    void startSpelDuringPlay();
+    void startSpelOffDuringPlay();
     void turnIndicatorPressChangesNothing();
 
     void stepBackAndForwardAcrossCounts();
@@ -305,7 +310,7 @@ class TestWindowGame : public QObject {
     void visitedViewOfFinishedGame();
     void stepOutOfVisitedView_data();
     void stepOutOfVisitedView();
-    void startSpelEndsVisitedView();
+    void startSpelOffInVisitedView();
     void boardPressInVisitedViewChangesNothing_data();
     void boardPressInVisitedViewChangesNothing();
 
@@ -393,8 +398,8 @@ void TestWindowGame::prepareHistory(const TRAutoGame& g, int gc, int gcMax, int 
     w().S_Forward->setEnabled(gc < gcMax);
     w().S_Auto_Red->setVisible(status == G15);
     w().S_Auto_Yellow->setVisible(status == G16);
-    w().L_CRood->setText(QStringLiteral("%1 velden").arg(g.CountA));
-    w().L_CGeel->setText(QStringLiteral("%1 velden").arg(g.CountB));
+    w().L_CRood->setText(CellsText(g.CountA));
+    w().L_CGeel->setText(CellsText(g.CountB));
     w().PaintBoxPaint();
 }
 
@@ -954,8 +959,8 @@ void TestWindowGame::scriptedGame() {
         QCOMPARE(w().L_Tekst->text(), redNext ? RedToMove : YellowToMove);
         QCOMPARE(w().S_Auto_Red->isVisible(), redNext);
         QCOMPARE(w().S_Auto_Yellow->isVisible(), !redNext);
-        QCOMPARE(w().L_CRood->text(), QStringLiteral("%1 velden").arg(m.countA));
-        QCOMPARE(w().L_CGeel->text(), QStringLiteral("%1 velden").arg(m.countB));
+        QCOMPARE(w().L_CRood->text(), CellsText(m.countA));
+        QCOMPARE(w().L_CGeel->text(), CellsText(m.countB));
         QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
 
         const TRAutoGame& g = s().AGA[gc];
@@ -1009,21 +1014,40 @@ void TestWindowGame::moveOverHelpClosesHelp() {
     QCOMPARE(Board(w()), ExpectedBoard(w()));
 }
 
-void TestWindowGame::startSpelDuringPlay() {
+// "Start Spel" only starts a game from the set-up: during play it is off, and
+// asked for anyway it hands no move to Red out of turn.
+void TestWindowGame::startSpelOffDuringPlay() {
+    QCOMPARE(w().B_Spel->isEnabled(), true);
     playScript(3);
     QCOMPARE(s().GameStatus, G16);
-    const QString history = HistoryText(s(), 3);
+    QCOMPARE(w().B_Spel->isEnabled(), false);
+    const QString shown = GameShown();
     const QImage board = Board(w());
 
-    Click(w().B_Spel);
-    QCOMPARE(s().GameStatus, G15);
-    QCOMPARE(w().L_Tekst->text(), RedToMove);
-    QCOMPARE(w().S_Auto_Red->isVisible(), true);
-    QCOMPARE(w().S_Auto_Yellow->isVisible(), false);
-    QCOMPARE(s().GC, 3);
-    QCOMPARE(s().GCMax, 3);
-    QCOMPARE(HistoryText(s(), 3), history);
+    w().B_SpelClick();
+    QCOMPARE(s().GameStatus, G16);
+    QCOMPARE(w().L_Tekst->text(), YellowToMove);
+    QCOMPARE(GameShown(), shown);
     QCOMPARE(Board(w()), board);
+
+    // Nor does stepping through the history or the visited view turn it on.
+    Click(w().S_Back);
+    QCOMPARE(w().B_Spel->isEnabled(), false);
+    Click(w().S_Back);
+    Click(w().S_Back);
+    QCOMPARE(s().GC, 0);
+    QCOMPARE(w().B_Spel->isEnabled(), false);
+    Click(w().S_Forward);
+    Click(w().B_Bezocht);
+    QCOMPARE(w().B_Spel->isEnabled(), false);
+    Click(w().B_Bezocht);
+    QCOMPARE(w().B_Spel->isEnabled(), false);
+    QCOMPARE(s().GameStatus, G16);
+    // A new game's set-up starts play again.
+    Click(w().B_Opnieuw_G);
+    QCOMPARE(w().B_Spel->isEnabled(), true);
+    startPlay();
+    QCOMPARE(w().B_Spel->isEnabled(), false);
 }
 
 void TestWindowGame::turnIndicatorPressChangesNothing() {
@@ -1045,8 +1069,8 @@ void TestWindowGame::stepBackAndForwardAcrossCounts() {
     QCOMPARE(s().GC, 2);
     QCOMPARE(s().GameStatus, G15); // Red made the move taken back
     QCOMPARE(w().L_Tekst->text(), RedToMove);
-    QCOMPARE(w().L_CRood->text(), QStringLiteral("1 velden"));
-    QCOMPARE(w().L_CGeel->text(), QStringLiteral("1 velden"));
+    QCOMPARE(w().L_CRood->text(), QStringLiteral("1 veld"));
+    QCOMPARE(w().L_CGeel->text(), QStringLiteral("1 veld"));
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back forward opnieuw bezocht"));
     QCOMPARE(Board(w()), ExpectedBoard(w()));
 
@@ -1064,7 +1088,7 @@ void TestWindowGame::stepBackAndForwardAcrossCounts() {
     QCOMPARE(s().GameStatus, G16);
     QCOMPARE(w().L_Tekst->text(), YellowToMove);
     QCOMPARE(w().S_Auto_Yellow->isVisible(), true);
-    QCOMPARE(w().L_CRood->text(), QStringLiteral("1 velden"));
+    QCOMPARE(w().L_CRood->text(), QStringLiteral("1 veld"));
     QCOMPARE(w().L_CGeel->text(), QStringLiteral("0 velden"));
     Click(w().S_Forward);
     Click(w().S_Forward);
@@ -1265,7 +1289,7 @@ void TestWindowGame::drawAfterTheFiveHundredthMove() {
     QCOMPARE(w().L_Tekst->text(), RedToMove);
     QCOMPARE(std::tie(s().AGA[Speelduur].AutoBX, s().AGA[Speelduur].AutoBY), std::make_tuple(2, 2));
     QCOMPARE(s().AGA[Speelduur].CountB, 1);
-    QCOMPARE(w().L_CGeel->text(), QStringLiteral("1 velden"));
+    QCOMPARE(w().L_CGeel->text(), QStringLiteral("1 veld"));
     QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
     QCOMPARE(Board(w()), ExpectedBoard(w()));
     const QString last = HistoryText(s(), Speelduur);
@@ -1400,10 +1424,8 @@ void TestWindowGame::visitedViewOfFinishedGame_data() {
     for (const Ending& e : Endings)
         QTest::addRow("%s", e.name)
             << QString::fromLatin1(e.name) << QString::fromLatin1(e.text)
-            << QStringLiteral(
-                   "Speler Rood heeft %1 velden bezet; Speler Geel heeft %2 velden bezet.")
-                   .arg(e.countA)
-                   .arg(e.countB);
+            << QStringLiteral("Speler Rood heeft %1 bezet; Speler Geel heeft %2 bezet.")
+                   .arg(CellsText(e.countA), CellsText(e.countB));
 }
 
 void TestWindowGame::visitedViewOfFinishedGame() {
@@ -1483,15 +1505,19 @@ void TestWindowGame::stepOutOfVisitedView() {
     QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Terug"));
 }
 
-void TestWindowGame::startSpelEndsVisitedView() {
+// The visited view during play leaves "Start Spel" off: asked for anyway, it
+// neither ends the view nor gives Red the move.
+void TestWindowGame::startSpelOffInVisitedView() {
     playScript(1);
     Click(w().B_Bezocht);
-    Click(w().B_Spel);
-    QCOMPARE(s().GameStatus, G15);
-    QCOMPARE(w().visitedViewShown(), false);
-    QCOMPARE(w().B_Bezocht->text(), QStringLiteral("Bezocht"));
-    QCOMPARE(w().L_Tekst->text(), RedToMove);
-    QCOMPARE(EnabledButtons(w()), QStringLiteral("straight curved back - opnieuw bezocht"));
+    const QString shown = GameShown();
+    QCOMPARE(w().B_Spel->isEnabled(), false);
+    w().B_SpelClick();
+    QCOMPARE(GameShown(), shown);
+    QCOMPARE(w().visitedViewShown(), true);
+    Click(w().B_Bezocht);
+    QCOMPARE(s().GameStatus, G16);
+    QCOMPARE(w().L_Tekst->text(), YellowToMove);
     QCOMPARE(s().GC, 1);
     QCOMPARE(Board(w()), ExpectedBoard(w()));
 }

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,6 +198,10 @@ class TestWindowPath : public QObject {
     void saveAndLoadRoundTrip();
     void overwriteQuestion();
     void saveIntoMissingFolder();
+    void saveRefusesWhatIsNoFile_data();
+    void saveRefusesWhatIsNoFile();
+    void saveWithContestant_data();
+    void saveWithContestant();
     void folderRememberedAfterSuccessOnly_data();
     void folderRememberedAfterSuccessOnly();
     void cancelledDialogsChangeNothing();
@@ -1186,6 +1191,129 @@ void TestWindowPath::saveIntoMissingFolder() {
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
     QCOMPARE(PathStateText(w), before);
     QCOMPARE(w->PaintBox->image(), image);
+}
+
+void TestWindowPath::saveRefusesWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words"); // as "Ophalen" says them
+    QTest::addRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("een pijp (FIFO)");
+    // Both refuse the kernel's folders before they look at the file.
+    QTest::addRow("a device") << QStringLiteral("device")
+                              << QStringLiteral("/dev/null ligt in de map /dev, en die hoort bij "
+                                                "het systeem zelf");
+    QTest::addRow("a folder") << QStringLiteral("folder") << QStringLiteral("een map");
+}
+
+// "Bewaren" never puts a regular file in the place of a FIFO, a device or a
+// folder: it refuses them with the words "Ophalen" uses, and asks nothing.
+void TestWindowPath::saveRefusesWhatIsNoFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("T2012auto4.txt"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("T2012auto4.txt")));
+    else
+        path = QStringLiteral("/dev/null");
+    Window w = PathWindow();
+    Click(w->B_Step);
+    const QString before = PathStateText(w);
+    w.fake->saveFile = path;
+    w.fake->contestantChoice = ContestantChoice::Fill;
+    Click(w->B_Save);
+    QCOMPARE(w.fake->questions, QStringList{});
+    QCOMPARE(w.fake->contestantAsked, 0);
+    QCOMPARE(w.fake->errors.size(), 1);
+    if (kind != QLatin1String("device"))
+        QCOMPARE(w.fake->errors[0],
+                 QStringLiteral("Het bestand %1 kan niet worden geschreven.\nDit is geen gewoon "
+                                "bestand maar %2.")
+                     .arg(path, words));
+    QVERIFY2(w.fake->errors[0].contains(words), qPrintable(w.fake->errors[0]));
+    QCOMPARE(w.fake->remembered, QStringList{});
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(S_ISREG(st.st_mode), false);
+    QCOMPARE(PathStateText(w), before);
+    // "Ophalen" of the same says the same of it.
+    w.fake->openFile = path;
+    Click(w->B_Load);
+    QCOMPARE(w.fake->errors.size(), 2);
+    QVERIFY2(w.fake->errors[1].contains(words), qPrintable(w.fake->errors[1]));
+}
+
+void TestWindowPath::saveWithContestant_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QByteArray>("trailer"); // the last four lines; empty: nothing written
+    QTest::addRow("filled in, beyond ASCII")
+        << int(ContestantChoice::Fill)
+        << QStringList{QStringLiteral("Chlo\u00eb Smit"), QStringLiteral("12"),
+                       QStringLiteral("2b"), QStringLiteral("Lyceum \u2018t Oost")}
+        << QByteArray("Naam: Chlo\xC3\xAB Smit\r\nLeeftijd: 12\r\nKlas: 2b\r\n"
+                      "School: Lyceum \xE2\x80\x98t Oost\r\n");
+    QTest::addRow("markup and a line end stay on their line")
+        << int(ContestantChoice::Fill)
+        << QStringList{QStringLiteral("<script>\r\nKlas: 6"), QString(), QString(),
+                       QStringLiteral("=1+2")}
+        << QByteArray("Naam: <script>  Klas: 6\r\nLeeftijd: \r\nKlas: \r\nSchool: =1+2\r\n");
+    QTest::addRow("skipped") << int(ContestantChoice::Skip)
+                             << QStringList{QStringLiteral("Jan"), QString(), QString(), QString()}
+                             << QByteArray("Naam: \r\nLeeftijd: \r\nKlas: \r\nSchool: \r\n");
+    QTest::addRow("cancelled") << int(ContestantChoice::Cancel)
+                               << QStringList{QStringLiteral("Jan"), QString(), QString(),
+                                              QString()}
+                               << QByteArray();
+}
+
+// "Bewaren" writes whose entry it is into the trailer lines, in UTF-8, and the
+// file loads exactly as one without them; cancelled, nothing is written.
+void TestWindowPath::saveWithContestant() {
+    QFETCH(int, choice);
+    QFETCH(QStringList, given);
+    QFETCH(QByteArray, trailer);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Window w = PathWindow();
+    w->SpinEdit->setValue(6);
+    Click(w->S_make_Chess);
+    Click(w->B_Step);
+    const QString path = dir.filePath(QStringLiteral("T2012auto6.txt"));
+    w.fake->saveFile = path;
+    w.fake->contestantChoice = ContestantChoice(choice);
+    w.fake->contestant = {given[0], given[1], given[2], given[3]};
+    Click(w->B_Save);
+    QCOMPARE(w.fake->contestantAsked, 1);
+    QCOMPARE(w.fake->errors, QStringList{});
+    if (trailer.isEmpty()) {
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(w->designHistory().isSaved(), false);
+        return;
+    }
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY2(bytes.endsWith("(indien van toepassing):\r\n" + trailer), bytes.constData());
+    QCOMPARE(bytes.count('\n'), 6 + 11);
+
+    Window loaded = PathWindow();
+    loaded.fake->openFile = path;
+    Click(loaded->B_Load);
+    QCOMPARE(loaded.fake->errors, QStringList{});
+    QVERIFY(DesignStartData(loaded.s()) == DesignStartData(w.s()));
+    Window plain = PathWindow();
+    plain.fake->openFile = path + QStringLiteral(".zonder");
+    QVERIFY(QFile(path).copy(plain.fake->openFile));
+    {
+        QFile f(plain.fake->openFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.left(bytes.indexOf("Naam:")) +
+                "Naam: \r\nLeeftijd: \r\nKlas: \r\nSchool: \r\n");
+    }
+    Click(plain->B_Load);
+    QCOMPARE(PathStateText(loaded), PathStateText(plain));
+    QVERIFY(loaded->PaintBox->image() == plain->PaintBox->image());
 }
 
 void TestWindowPath::cancelledDialogsChangeNothing() {

@@ -170,7 +170,8 @@ void TestWindowPathSteps::fiveStepsForwardAndBack_data() {
 }
 
 // Five steps and five back give the start board, counts and car, drawn as
-// the restore drew them; the run stays begun (the set-up buttons hidden).
+// the restore drew them, and the start itself: everything as "Opnieuw" shows
+// it, the set-up buttons and the status lines too.
 void TestWindowPathSteps::fiveStepsForwardAndBack() {
     QFETCH(QString, board);
     Window w = PathWindow();
@@ -186,7 +187,7 @@ void TestWindowPathSteps::fiveStepsForwardAndBack() {
     }
     const ProgramState& s = w.s();
     QCOMPARE(s.PC, 0);
-    QCOMPARE(s.GameStatus, G23);
+    QCOMPARE(s.GameStatus, G21);
     QCOMPARE(BoardText(s.PixellArray, LargeSize + 1, 0),
              BoardText(start.PixellArray, LargeSize + 1, 0));
     QCOMPARE(BoardText(s.BezoekCountArray, LargeSize + 1, 0),
@@ -195,8 +196,23 @@ void TestWindowPathSteps::fiveStepsForwardAndBack() {
     QCOMPARE(std::tie(s.OldX, s.OldY, s.OldO), std::tie(start.InitX, start.InitY, start.InitO));
     QVERIFY(w->PaintBox->image() == startPicture);
     QVERIFY(!w->B_StepBack->isEnabled());
-    QVERIFY(w->S_Auto_Yellow_P->isHidden());
-    QCOMPARE(w->L_Tekst->text().left(15), QStringLiteral("Lengte pad: 0 e"));
+    QVERIFY(!w->S_Auto_Yellow_P->isHidden());
+    QCOMPARE(w->L_Tekst->text(), QStringLiteral("Lengte pad: 0"));
+    // Exactly as after five steps and "Opnieuw".
+    Window restored = PathWindow();
+    BoardOfCase(restored, board);
+    for (int i = 0; i < 5; ++i)
+        Click(restored->B_Step);
+    Click(restored->B_Opnieuw_P);
+    QCOMPARE(RunText(w), RunText(restored));
+    QVERIFY(SameBoardPicture(w, restored));
+    const auto shown = [](const Window& x) {
+        QString out;
+        for (QWidget* c : x->P_Path->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            out += c->isVisible() ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    QCOMPARE(shown(w), shown(restored));
 }
 
 void TestWindowPathSteps::toTheEndAsTheTimerRuns_data() {
@@ -352,10 +368,10 @@ void TestWindowPathSteps::stepBackStopsAtAnEdit() {
     if (stepsAfter < 0)
         QCOMPARE(w.s().GameStatus, G24);
 
-    // A run not yet begun at the edit is begun, with the car on its start,
-    // once its first step is taken back.
+    // A run not yet begun at the edit is back at its start once its first
+    // step is taken back, as "Opnieuw" shows the start: colouring (21).
     texts[0].replace(QRegularExpression(QStringLiteral("^N (\\d+) status 2[12] ")),
-                     QStringLiteral("N \\1 status 23 "));
+                     QStringLiteral("N \\1 status 21 "));
     for (qsizetype k = texts.size() - 1; k > 0; --k) {
         QVERIFY2(w->B_StepBack->isEnabled(), qPrintable(QStringLiteral("back to %1").arg(k - 1)));
         PressKey(w, Qt::Key_Left);
@@ -487,8 +503,20 @@ void TestWindowPathSteps::endOfLongRun() {
     } else if (how == QLatin1String("press")) {
         PressCell(w, 1, 1, 5, 5);
     } else if (how == QLatin1String("save")) {
+        // Before the dialog opens the status says that the count stopped, and where.
+        QString shownAtDialog;
+        int32_t pcAtDialog = -1;
+        w.fake->whenSaveDialogOpens = [&] {
+            shownAtDialog = w->L_Tekst->text();
+            pcAtDialog = w.s().PC;
+        };
         w.fake->saveFile = dir.filePath(QStringLiteral("T2012auto25.txt"));
         Click(w->B_Save);
+        QCOMPARE(shownAtDialog,
+                 QStringLiteral("Gestopt om te bewaren na %1 stappen: de auto is nog niet aan de "
+                                "rand")
+                     .arg(pcAtDialog));
+        QCOMPARE(w->L_Tekst->text(), shownAtDialog);
     } else if (how == QLatin1String("help")) {
         Click(w->B_HelpP);
         QTRY_COMPARE(w->B_Start->text(), QStringLiteral("Start"));
@@ -960,7 +988,9 @@ void TestWindowPathSteps::hintsNameTheKeys() {
              QStringLiteral("E\u00e9n stap vooruit\nToets: pijl naar rechts"));
     QCOMPARE(w->B_StepBack->toolTip(),
              QStringLiteral("E\u00e9n stap terug\nToets: pijl naar links"));
-    QCOMPARE(w->B_End->toolTip(), QStringLiteral("Meteen naar het einde van de rit\nToets: End"));
+    QCOMPARE(w->B_End->toolTip(),
+             QStringLiteral("Meteen naar het einde van de rit; een lange rit telt door tot Stop\n"
+                            "Toets: End; stoppen met S of Esc"));
     QCOMPARE(w->B_Opnieuw_P->toolTip(), QStringLiteral("Terug naar de start\nToets: Home"));
     QCOMPARE(w->B_Start->toolTip(), QStringLiteral("De auto laten rijden of stilzetten\nToets: S"));
     QCOMPARE(w->B_StepBack->text(), QStringLiteral("Stap terug"));

@@ -5,13 +5,16 @@
 // Every test works in a temporary folder; none touches the user's own.
 #include "window/mainwindow.h"
 #include "pathwindow.h"
+#include "window/paintbox.h"
 #include "window/recovery.h"
 #include "base/startdata.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
@@ -615,7 +618,7 @@ void TestWindowRecovery::runningCopiesNotOffered() {
 }
 
 void TestWindowRecovery::openFromCommandLine_data() {
-    QTest::addColumn<QByteArray>("name"); // in the temporary folder
+    QTest::addColumn<QByteArray>("name"); // in the temporary folder, unless absolute
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<bool>("asNew");
     QTest::addColumn<QString>("error"); // a part of the message; empty: opened
@@ -627,21 +630,44 @@ void TestWindowRecovery::openFromCommandLine_data() {
         << QByteArray("a\xff.txt") << QByteArray("entry") << false << QString();
     QTest::addRow("a FIFO") << QByteArray("pijp.txt") << QByteArray("fifo") << false
                             << QStringLiteral("pijp (FIFO)");
-    QTest::addRow("a FIFO chosen in Ophalen")
-        << QByteArray("pijp.txt") << QByteArray("fifo ophalen") << false
-        << QStringLiteral("pijp (FIFO)");
-    QTest::addRow("an entry chosen in Ophalen")
-        << QByteArray("T2012auto7.txt") << QByteArray("entry ophalen") << false << QString();
     QTest::addRow("a folder") << QByteArray("map") << QByteArray("folder") << false
                               << QStringLiteral("een map");
     QTest::addRow("missing") << QByteArray("weg.txt") << QByteArray("missing") << false
                              << QStringLiteral("bestaat niet");
     QTest::addRow("no start data") << QByteArray("kapot.txt") << QByteArray("garbage") << false
                                    << QStringLiteral("geen geldige startgegevens");
+    // As root /proc/kmsg opens, and reading it without blocking fails.
+    QTest::addRow("the kernel's log") << QByteArray("/proc/kmsg") << QByteArray("kernel") << false
+                                      << QStringLiteral("bij het systeem zelf");
 }
 
-// A start-data file named on the command line opens as "Ophalen" opens it,
-// and neither ever blocks; as a new design it stays unsaved.
+namespace {
+
+// What the window shows of the path screen, as text: screen, panels, status
+// lines, the set-up buttons, the design and the board's pixels.
+QString PathScreenText(const Window& w) {
+    QString panels;
+    for (QWidget* p : {static_cast<QWidget*>(w->P_Main), static_cast<QWidget*>(w->P_Path),
+                       static_cast<QWidget*>(w->P_Game), static_cast<QWidget*>(w->L_Tekst),
+                       static_cast<QWidget*>(w->L_Tekst1), static_cast<QWidget*>(w->S_make_Pink),
+                       static_cast<QWidget*>(w->S_Auto_Yellow_P)})
+        panels += p->isVisible() ? QLatin1Char('1') : QLatin1Char('0');
+    const QByteArray picture = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(w->PaintBox->image().constBits()),
+                   w->PaintBox->image().sizeInBytes()),
+        QCryptographicHash::Sha256);
+    return QStringList{QStringLiteral("status %1 shown %2").arg(w.s().GameStatus).arg(panels),
+                       w->L_Tekst->text(), w->L_Tekst1->text(), DesignText(WindowDesign(w)),
+                       QString::fromLatin1(picture.toHex())}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// A start-data file named on the command line opens exactly as "Naar Pad"
+// followed by "Ophalen" opens it, from the main menu, and neither ever
+// blocks; as a new design it stays unsaved. A file that cannot be opened gets
+// the same message both ways.
 void TestWindowRecovery::openFromCommandLine() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, kind);
@@ -649,11 +675,11 @@ void TestWindowRecovery::openFromCommandLine() {
     QFETCH(QString, error);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    const QByteArray path =
+        name.startsWith('/') ? name : QFile::encodeName(dir.path()) + '/' + name;
+    if (kind == "kernel" && !QFileInfo::exists(QFile::decodeName(path)))
+        QSKIP("no /proc/kmsg here");
     const StartData design = SomeDesign(7, 6);
-    const bool viaDialog = kind.endsWith(" ophalen");
-    if (viaDialog)
-        kind.chop(8);
     if (kind == "entry" || kind == "garbage") {
         const QByteArray bytes = kind == "entry" ? FileText(design, 33) : QByteArray("x\r\n");
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -665,14 +691,26 @@ void TestWindowRecovery::openFromCommandLine() {
     } else if (kind == "folder") {
         QCOMPARE(mkdir(path.constData(), 0700), 0);
     }
-    Window w = StartedWindow(dir.filePath(QStringLiteral("herstel")), false);
-    Click(w->B_Naar_Pad);
-    if (viaDialog) {
-        w.fake->openFile = QFile::decodeName(path);
-        Click(w->B_Load);
-    } else {
-        QCOMPARE(w->openStartDataFile(path, asNew), error.isEmpty());
+    // The way a player goes: "Naar Pad", then "Ophalen" of the same file; a
+    // name that is no UTF-8 is only given on the command line here, so there
+    // the same file under a plain name stands in for it.
+    Window byHand = StartedWindow(dir.filePath(QStringLiteral("herstel-1")), false);
+    Click(byHand->B_Naar_Pad);
+    byHand.fake->openFile = QFile::decodeName(path);
+    if (QFile::encodeName(byHand.fake->openFile) != path) {
+        byHand.fake->openFile = dir.filePath(QStringLiteral("gewoon.txt"));
+        QVERIFY(WriteAll(byHand.fake->openFile, FileText(design, 33)));
     }
+    Click(byHand->B_Load);
+
+    // The way main() goes: the window on its main menu, then the file.
+    Window w = StartedWindow(dir.filePath(QStringLiteral("herstel-2")), false);
+    QCOMPARE(w.s().GameStatus, G00);
+    QCOMPARE(w->openStartDataFile(path, asNew), error.isEmpty());
+    QCOMPARE(PathScreenText(w), PathScreenText(byHand));
+    QCOMPARE(w->P_Path->isVisible(), true);
+    QCOMPARE(w->P_Main->isVisible(), false);
+    QCOMPARE(w.fake->errors, byHand.fake->errors);
     if (!error.isEmpty()) {
         QCOMPARE(w.fake->errors.size(), 1);
         QVERIFY2(w.fake->errors[0].contains(error), qPrintable(w.fake->errors[0]));
@@ -683,6 +721,11 @@ void TestWindowRecovery::openFromCommandLine() {
     QCOMPARE(DesignText(WindowDesign(w)), DesignText(design));
     QCOMPARE(w->designHistory().isSaved(), !asNew);
     QCOMPARE(w.fake->remembered.size(), asNew ? 0 : 1);
+    // A press on the lower half of the board colours a cell of the design.
+    const int32_t before = w.s().InitPixellArray[2][6];
+    QTest::mousePress(w->PaintBox, Qt::LeftButton, {}, QPoint(100, 450));
+    QCOMPARE(w.s().GameStatus, G21);
+    QCOMPARE(w.s().InitPixellArray[2][6], 1 - before);
 }
 
 void TestWindowRecovery::commandLineUsage_data() {

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFrame>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,6 +145,7 @@ class TestWindowScreens : public QObject {
     void aboutWindow();
     void exitClosesWindow();
     void everyControlHasAName();
+    void everyControlHasAHint();
     void panelsFillTheButtonColumn_data();
     void panelsFillTheButtonColumn();
     void picturesAtFullSize_data();
@@ -832,7 +834,38 @@ void TestWindowScreens::everyControlHasAName() {
     QCOMPARE(w->S_Auto_Yellow->accessibleName(), QStringLiteral("Verplaats de Gele auto"));
     QCOMPARE(w->S_Auto_Yellow->toolTip(), QStringLiteral("Verplaats de \nGele auto"));
     QCOMPARE(w->S_make_StripesH->accessibleName(),
-             QStringLiteral("Horizontale strepen Ctrl+Z maakt ongedaan"));
+             QStringLiteral("Horizontale strepen Ctrl+Z maakt ongedaan, Ctrl+Y doet opnieuw"));
+}
+
+// Every control a player can use says what it does in its tool tip, and
+// between them they name every key, the computer players, the tip and the
+// draw after 500 moves.
+void TestWindowScreens::everyControlHasAHint() {
+    auto w = ShownWindow();
+    QStringList hints;
+    for (QWidget* panel : {w->P_Main, w->P_Path, w->P_Game}) {
+        for (QWidget* c : panel->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QSpinBox*>(c) ||
+                                 qobject_cast<QComboBox*>(c);
+            if (!control)
+                continue;
+            QString name = c->accessibleName();
+            if (auto* b = qobject_cast<QAbstractButton*>(c); b && name.isEmpty())
+                name = b->text();
+            QVERIFY2(!c->toolTip().trimmed().isEmpty(), qPrintable(name));
+            // More than the caption: what it does.
+            if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->text().isEmpty())
+                QVERIFY2(c->toolTip().size() > b->text().size() + 4, qPrintable(c->toolTip()));
+            hints << c->toolTip();
+        }
+    }
+    const QString all = hints.join(QLatin1Char('\n'));
+    for (const char* named :
+         {"Toets: pijl naar rechts", "Toets: pijl naar links", "Toets: End", "Toets: Home",
+          "Toets: S", "Ctrl+Z", "Ctrl+Y", "Esc", "De computer speelt voor Rood",
+          "De computer speelt voor Geel", "Wie wint er bij perfect spel",
+          "Na 500 zetten eindigt het spel onbeslist"})
+        QVERIFY2(all.contains(QString::fromUtf8(named)), named);
 }
 
 void TestWindowScreens::panelsFillTheButtonColumn_data() {

@@ -458,17 +458,19 @@ void TestWindowUndo::hintsNameTheKeys() {
                                       w->S_make_Chess, w->S_make_StripesH, w->S_make_StripesV,
                                       w->SpinEdit};
     for (QWidget* c : controls) {
-        QVERIFY2(c->toolTip().endsWith(QStringLiteral("\nCtrl+Z maakt ongedaan")),
-                 qPrintable(c->toolTip()));
-        QVERIFY2(c->accessibleName().endsWith(QStringLiteral(" Ctrl+Z maakt ongedaan")),
+        QVERIFY2(
+            c->toolTip().endsWith(QStringLiteral("\nCtrl+Z maakt ongedaan, Ctrl+Y doet opnieuw")),
+            qPrintable(c->toolTip()));
+        QVERIFY2(c->accessibleName().endsWith(
+                     QStringLiteral(" Ctrl+Z maakt ongedaan, Ctrl+Y doet opnieuw")),
                  qPrintable(c->accessibleName()));
     }
     QCOMPARE(w->S_make_Pink->toolTip(),
-             QStringLiteral("Gehele bord paars \nCtrl+Z maakt ongedaan"));
+             QStringLiteral("Gehele bord paars \nCtrl+Z maakt ongedaan, Ctrl+Y doet opnieuw"));
     QCOMPARE(w->S_make_Pink->accessibleName(),
-             QStringLiteral("Gehele bord paars Ctrl+Z maakt ongedaan"));
+             QStringLiteral("Gehele bord paars Ctrl+Z maakt ongedaan, Ctrl+Y doet opnieuw"));
     QCOMPARE(w->SpinEdit->accessibleName(),
-             QStringLiteral("Afmeting van het bord Ctrl+Z maakt ongedaan"));
+             QStringLiteral("Afmeting van het bord Ctrl+Z maakt ongedaan, Ctrl+Y doet opnieuw"));
 }
 
 void TestWindowUndo::closeQuestion_data() {

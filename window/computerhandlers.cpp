@@ -87,11 +87,10 @@ void TF_Telm2012::createComputerControls() {
     C_ComputerRood->setGeometry(14, 349, 80, 18);
     C_ComputerGeel = new QCheckBox(QStringLiteral("Geel"), P_Game);
     C_ComputerGeel->setGeometry(14, 373, 80, 18);
+    // Their hints: describeControls.
     for (auto [box, player] : {std::pair{C_ComputerRood, QStringLiteral("Rood")},
-                               std::pair{C_ComputerGeel, QStringLiteral("Geel")}}) {
-        box->setToolTip(QStringLiteral("De computer speelt voor ") + player);
+                               std::pair{C_ComputerGeel, QStringLiteral("Geel")}})
         box->setAccessibleName(QStringLiteral("Computer speelt ") + player);
-    }
 
     L_Niveau = new QLabel(QStringLiteral("Niveau"), P_Game);
     L_Niveau->setGeometry(7, 397, 92, 16);
@@ -110,9 +109,7 @@ void TF_Telm2012::createComputerControls() {
 
     // Beside the move buttons whose choice it explains.
     B_Tip = pushButton(P_Game, QStringLiteral("Tip"), 14, 188);
-    B_Tip->setToolTip(QStringLiteral("Wie wint er bij perfect spel, en met welke zet?"));
     B_Tip->setAccessibleName(QStringLiteral("Tip"));
-    B_Tip->setAccessibleDescription(B_Tip->toolTip());
     B_Tip->setEnabled(false);
 
     ComputerTimer = new QTimer(this);
@@ -129,6 +126,13 @@ void TF_Telm2012::connectComputerHandlers() {
     connect(ComputerTimer, &QTimer::timeout, this, &TF_Telm2012::ComputerTimerTimer);
     connect(m_search.get(), &GameSearchWorker::answered, this, &TF_Telm2012::receiveSearchAnswer);
     connectPanelButton(B_Tip, &QPushButton::clicked, &TF_Telm2012::B_TipClick);
+    // A box ticked lets the computer play on from the position shown, also
+    // where it waits after a step through the history.
+    for (QCheckBox* box : {C_ComputerRood, C_ComputerGeel})
+        connect(box, &QCheckBox::toggled, this, [this](bool ticked) {
+            if (ticked)
+                letComputerPlayOn();
+        });
     connectPanelButton(C_ComputerRood, &QCheckBox::toggled, &TF_Telm2012::C_ComputerClick);
     connectPanelButton(C_ComputerGeel, &QCheckBox::toggled, &TF_Telm2012::C_ComputerClick);
     connect(CB_Niveau, &QComboBox::currentIndexChanged, this, &TF_Telm2012::CB_NiveauChange);
@@ -177,6 +181,7 @@ void TF_Telm2012::SyncComputer() {
     if (turn) {
         S_Straight->setEnabled(!computerTurn);
         S_Curved->setEnabled(!computerTurn);
+        showComputerWaiting(computerTurn);
     }
     B_Tip->setEnabled(turn && !computerTurn);
     if (s.GameStatus >= G15 && s.GameStatus <= G19) {
@@ -185,8 +190,13 @@ void TF_Telm2012::SyncComputer() {
         const bool nothingToUndo =
             C_ComputerRood->isChecked() && !C_ComputerGeel->isChecked() && s.GC <= 1;
         S_Back->setEnabled(s.GC > 0 && !nothingToUndo);
+        // Where the game has ended or the visits are shown, ▶ only steps.
+        if (!turn) {
+            S_Forward->setEnabled(s.GC < s.GCMax);
+            hintForward(false);
+        }
     }
-    if (!computerTurn) {
+    if (!computerTurn || m_computerWaits) {
         ComputerTimer->stop();
         m_moveGeneration = 0;
         return;
@@ -207,6 +217,44 @@ void TF_Telm2012::SyncComputer() {
     r.seed = (std::uint64_t(m_random()) << 32) | m_random();
     r.generation = m_generation;
     m_search->submit(r);
+}
+
+void TF_Telm2012::letComputerPlayOn() {
+    m_computerWaits = false;
+}
+
+void TF_Telm2012::showComputerWaiting(bool computerTurn) {
+    const ProgramState& s = *m_state;
+    const bool waiting = computerTurn && m_computerWaits;
+    const bool playOn = waiting && s.GC == s.GCMax;
+    // ▶ steps forward through the history; at its end, where the computer
+    // waits, it lets the computer play on.
+    S_Forward->setEnabled(s.GC < s.GCMax || playOn);
+    hintForward(playOn);
+    if (!waiting) {
+        if (!m_waitingText.isEmpty() && L_Tekst->text() == m_waitingText)
+            setTekst(TurnText(s.GameStatus));
+        m_waitingText.clear();
+        return;
+    }
+    const QString player = s.GameStatus == G15 ? QStringLiteral("Rood") : QStringLiteral("Geel");
+    m_waitingText =
+        QString::fromStdString(TurnText(s.GameStatus)) +
+        (playOn ? QStringLiteral("; de computer wacht: klik \u25B6 en hij speelt verder")
+                : QStringLiteral("; de computer wacht: vink %1 uit en weer aan en hij "
+                                 "speelt vanaf hier")
+                      .arg(player));
+    L_Tekst->setText(m_waitingText);
+}
+
+void TF_Telm2012::hintForward(bool playOn) {
+    const QString name = playOn ? QStringLiteral("Laat de computer verder spelen")
+                                : QStringLiteral("Een zet vooruit");
+    S_Forward->setAccessibleName(name);
+    S_Forward->setToolTip(
+        playOn ? name
+               : name + QStringLiteral("\nAan het eind, als de computer wacht: laat hem verder "
+                                       "spelen"));
 }
 
 void TF_Telm2012::ComputerTimerTimer() {
@@ -258,7 +306,7 @@ void TF_Telm2012::receiveSearchAnswer(const SearchAnswer& a) {
     if (!a.error.empty())
         setTekst("Tip: de berekening is mislukt: " + a.error);
     else
-        setTekst(TipText(a.analysis, MoverOf(m_state->GameStatus)));
+        setTekst(TipText(a.analysis, MoverOf(m_state->GameStatus), m_state->GC));
 }
 
 void TF_Telm2012::B_TipClick() {

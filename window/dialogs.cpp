@@ -1,11 +1,16 @@
 #include "window/dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFormLayout>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
@@ -18,6 +23,12 @@
 namespace {
 
 const QString FolderKey = QStringLiteral("startDataFolder");
+// The contestant's details, under the names of the file's own lines.
+const QString ContestantKeys[] = {
+    QStringLiteral("deelnemer/naam"), QStringLiteral("deelnemer/leeftijd"),
+    QStringLiteral("deelnemer/klas"), QStringLiteral("deelnemer/school")};
+// Room for any real name; the file keeps at most 400 bytes of each.
+constexpr int ContestantLength = 100;
 
 // The kernel's own file systems: writable for root, but no place for files,
 // and reading some of their files blocks for ever (/proc/kmsg).
@@ -85,7 +96,9 @@ class HideKernelContents : public QSortFilterProxyModel {
     mutable QHash<QString, bool> m_kernel;
 };
 
-QString KernelFolderMessage(const QString& path, const QString& kernelFolder) {
+} // namespace
+
+QString QtDialogs::kernelFolderMessage(const QString& path, const QString& kernelFolder) {
     const QString rest = QStringLiteral(
         " bij het systeem zelf: daar kunnen geen startgegevens staan. Kies een andere map.");
     if (QDir::cleanPath(path) == kernelFolder)
@@ -94,9 +107,11 @@ QString KernelFolderMessage(const QString& path, const QString& kernelFolder) {
            QStringLiteral(", en die hoort") + rest;
 }
 
+namespace {
+
 void RefuseKernelFolder(QWidget* parent, const QString& path, const QString& kernelFolder) {
     QMessageBox::warning(parent, QStringLiteral("Telmaris Prijsvraag"),
-                         KernelFolderMessage(path, kernelFolder));
+                         QtDialogs::kernelFolderMessage(path, kernelFolder));
 }
 
 // A file dialog that keeps out of the kernel's folders. Qt's own dialog
@@ -339,4 +354,54 @@ bool QtDialogs::askChoice(const QString& text, const QString& yes, const QString
     box.setEscapeButton(yesButton);
     box.exec();
     return box.clickedButton() != noButton;
+}
+
+ContestantChoice QtDialogs::askContestant(Contestant& contestant) {
+    QString* const fields[] = {&contestant.naam, &contestant.leeftijd, &contestant.klas,
+                               &contestant.school};
+    const QString labels[] = {QStringLiteral("&Naam:"), QStringLiteral("&Leeftijd:"),
+                              QStringLiteral("&Klas:"), QStringLiteral("&School:")};
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("Gegevens bij de inzending"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* intro = new QLabel(
+        QStringLiteral("Vul in van wie deze inzending is; het komt onderaan in het bestand, zodat "
+                       "de redactie het weet. Het programma onthoudt het voor de volgende keer.\n"
+                       "Wie niets wil invullen, kiest \"Zonder gegevens\"."),
+        &dialog);
+    intro->setWordWrap(true);
+    intro->setMinimumWidth(360);
+    layout->addRow(intro);
+    QLineEdit* edits[4];
+    for (int i = 0; i < 4; ++i) {
+        edits[i] = new QLineEdit(settings().value(ContestantKeys[i]).toString(), &dialog);
+        edits[i]->setMaxLength(ContestantLength);
+        edits[i]->setObjectName(ContestantKeys[i].section(QLatin1Char('/'), 1));
+        layout->addRow(labels[i], edits[i]);
+    }
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* save = buttons->addButton(QStringLiteral("Bewaren"), QDialogButtonBox::AcceptRole);
+    QPushButton* without =
+        buttons->addButton(QStringLiteral("Zonder gegevens"), QDialogButtonBox::DestructiveRole);
+    buttons->addButton(QStringLiteral("Annuleren"), QDialogButtonBox::RejectRole);
+    save->setDefault(true);
+    layout->addRow(buttons);
+    QAbstractButton* pressed = nullptr;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog,
+                     [&dialog, &pressed, buttons](QAbstractButton* b) {
+                         pressed = b;
+                         if (buttons->buttonRole(b) == QDialogButtonBox::RejectRole)
+                             dialog.reject();
+                         else
+                             dialog.accept();
+                     });
+    if (dialog.exec() != QDialog::Accepted)
+        return ContestantChoice::Cancel;
+    if (pressed == without)
+        return ContestantChoice::Skip;
+    for (int i = 0; i < 4; ++i) {
+        *fields[i] = edits[i]->text().simplified();
+        settings().setValue(ContestantKeys[i], *fields[i]);
+    }
+    return ContestantChoice::Fill;
 }

@@ -11,6 +11,20 @@ class QWidget;
 // The answers to the question whether to save before closing.
 enum class SaveChoice { Save, Discard, Cancel };
 
+// What a contestant writes at the foot of an entry, so that the jury knows
+// whose it is.
+struct Contestant {
+    QString naam;
+    QString leeftijd;
+    QString klas;
+    QString school;
+    bool operator==(const Contestant&) const = default;
+};
+
+// The answers when "Bewaren" asks for the contestant: save with the details,
+// save without them, or do not save.
+enum class ContestantChoice { Fill, Skip, Cancel };
+
 // The modal questions the program asks, behind one seam so that tests can
 // answer them without a modal loop.
 class Dialogs {
@@ -34,6 +48,13 @@ class Dialogs {
         (void)no;
         return askOkCancel(text);
     }
+    // Asks for the contestant's name, age, class and school before an entry
+    // is saved, offering those given last time; `contestant` holds what is
+    // to be written when the answer is Fill. By default skipped.
+    virtual ContestantChoice askContestant(Contestant& contestant) {
+        (void)contestant;
+        return ContestantChoice::Skip;
+    }
 };
 
 // The real dialogs: the platform's own file dialogs where the desktop offers
@@ -53,6 +74,9 @@ class QtDialogs : public Dialogs {
     void showError(const QString& text) override;
     SaveChoice askSaveChanges(const QString& text) override;
     bool askChoice(const QString& text, const QString& yes, const QString& no) override;
+    // The details given are kept in the settings and offered the next time,
+    // also in a later run; skipping keeps them for then.
+    ContestantChoice askContestant(Contestant& contestant) override;
 
     // Turns the filter of the start-data dialogs ("name|pattern|name|pattern")
     // into Qt's form ("name (pattern);;name (pattern)").
@@ -73,6 +97,8 @@ class QtDialogs : public Dialogs {
     // ("/proc", "/sys", "/dev", or the mount point of another of the kernel's
     // file systems); empty for every other path, existing or not.
     static QString kernelFolderOf(const QString& path);
+    // Why a file in such a folder is refused, in the user's words.
+    static QString kernelFolderMessage(const QString& path, const QString& kernelFolder);
 
   private:
     void prepare(QFileDialog& dialog, const QString& filter);

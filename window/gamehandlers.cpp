@@ -111,13 +111,12 @@ void TF_Telm2012::S_Road_GClick() {
 }
 
 void TF_Telm2012::B_SpelClick() {
-    // A game that has ended is not played on; "Opnieuw" starts a new one.
-    if (gameOver())
+    // Only the set-up starts a game. During play the button would hand the
+    // move to Red out of turn, so that one player moved twice; a game that
+    // has ended is not played on either: "Opnieuw" starts a new one.
+    const int32_t status = m_state->GameStatus;
+    if (status < G10 || status > G14)
         return;
-    // Play starts again on the game board: a visited view left open ends here,
-    // as it does with a new game, so its button and the board agree again.
-    const bool viewWasShown = visitedViewShown();
-    leaveVisitedViewForStep();
     S_Auto_Red->show();
     SetHint(S_Auto_Red, QStringLiteral("Rood is aan zet"));
     S_Auto_Yellow->hide();
@@ -131,10 +130,10 @@ void TF_Telm2012::B_SpelClick() {
         l->show();
     for (QWidget* w : std::initializer_list<QWidget*>{S_Straight, S_Curved, B_Bezocht})
         w->setEnabled(true);
+    B_Spel->setEnabled(false);
+    letComputerPlayOn();
     m_state->GameStatus = G15;
     setTekst("Speler Rood is aan zet");
-    if (viewWasShown)
-        PaintBoxPaint();
 }
 
 void TF_Telm2012::B_Opnieuw_GClick() {
@@ -166,6 +165,7 @@ void TF_Telm2012::B_Opnieuw_GClick() {
     s.GC = 0;
     s.GCMax = 0;
     m_lastEnding = LastEnding::None;
+    letComputerPlayOn();
     TRAutoGame& g = s.AGA[0];
     g.CountA = 0;
     g.CountB = 0;
@@ -218,11 +218,14 @@ void TF_Telm2012::GameSetupMouseDown(int32_t I, int32_t J, int32_t PX, int32_t P
 }
 
 void TF_Telm2012::S_StraightClick() {
+    // A move of the player's own is play again: the computer answers it.
+    letComputerPlayOn();
     m_state->CarAction = _Straight;
     GameStep();
 }
 
 void TF_Telm2012::S_CurvedClick() {
+    letComputerPlayOn();
     m_state->CarAction = _Curved;
     GameStep();
 }
@@ -299,6 +302,8 @@ bool TF_Telm2012::gameOver() const {
 
 void TF_Telm2012::stepThroughHistory(int32_t delta) {
     ProgramState& s = *m_state;
+    // Looking back is no reason for the computer to play (computerhandlers.cpp).
+    m_computerWaits = true;
     s.GC += delta;
     if (s.GameStatus > G16)
         s.GameStatus = G16 - (s.GC % 2);
@@ -312,7 +317,6 @@ void TF_Telm2012::stepThroughHistory(int32_t delta) {
     }
     S_Straight->setEnabled(true);
     S_Curved->setEnabled(true);
-    B_Spel->setEnabled(true);
     PaintBoxPaint();
     s.GameStatus = GameSum - s.GameStatus;
     showTurn();
@@ -355,6 +359,10 @@ void TF_Telm2012::S_BackClick() {
 void TF_Telm2012::S_ForwardClick() {
     if (m_state->GC < m_state->GCMax)
         stepThroughHistory(+1);
+    else if (m_computerWaits && computerPlays(m_state->GameStatus))
+        // At the end of the history ▶ goes on as the game would: the
+        // computer makes its move.
+        letComputerPlayOn();
 }
 
 void TF_Telm2012::B_BezochtClick() {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -243,12 +244,25 @@ void TabOrder(std::initializer_list<QWidget*> widgets) {
     }
 }
 
-// A push button's hint names what it does and its key. The caption stays the
-// name a screen reader gives; the hint becomes its description.
-void KeyHint(QPushButton* button, const QString& what, const QString& key) {
-    const QString hint = what + QStringLiteral("\nToets: ") + key;
-    button->setToolTip(hint);
-    button->setAccessibleDescription(what + QStringLiteral(", toets: ") + key);
+// A control's hint says what it does and names its key, if it has one. The
+// caption, or the name a picture button already has, stays the name a screen
+// reader gives; the hint becomes its description.
+void KeyHint(QWidget* control, const QString& what, const QString& key = {}) {
+    control->setToolTip(key.isEmpty() ? what : what + QStringLiteral("\nToets: ") + key);
+    QString description = what;
+    description.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!key.isEmpty())
+        description += QStringLiteral(", toets: ") + key;
+    control->setAccessibleDescription(description);
+}
+
+// A picture button keeps its hint (and so its name) as the first lines and
+// gets more below it.
+void MoreHint(QWidget* control, const QString& more) {
+    control->setToolTip(control->toolTip() + QLatin1Char('\n') + more);
+    QString description = more;
+    description.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    control->setAccessibleDescription(description);
 }
 
 } // namespace
@@ -275,6 +289,7 @@ TF_Telm2012::TF_Telm2012(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     createControls();
     connectHandlers();
+    describeControls();
     FormCreate();
     F_Telmaris.setMaker([this] {
         auto* about = new TF_Telmaris(*m_pictures, this);
@@ -430,11 +445,6 @@ void TF_Telm2012::createPathPanel() {
     B_Start = pushButton(P_Path, QStringLiteral("Start"), 14, 243);
     B_End = pushButton(P_Path, QStringLiteral("Naar einde"), 14, 274);
     B_Opnieuw_P = pushButton(P_Path, QStringLiteral("Opnieuw"), 14, 305);
-    KeyHint(B_Step, QStringLiteral("Eén stap vooruit"), QStringLiteral("pijl naar rechts"));
-    KeyHint(B_StepBack, QStringLiteral("Eén stap terug"), QStringLiteral("pijl naar links"));
-    KeyHint(B_Start, QStringLiteral("De auto laten rijden of stilzetten"), QStringLiteral("S"));
-    KeyHint(B_End, QStringLiteral("Meteen naar het einde van de rit"), QStringLiteral("End"));
-    KeyHint(B_Opnieuw_P, QStringLiteral("Terug naar de start"), QStringLiteral("Home"));
     B_Save = pushButton(P_Path, QStringLiteral("Bewaren"), 14, 337);
     B_Load = pushButton(P_Path, QStringLiteral("Ophalen"), 14, 368);
 
@@ -507,6 +517,72 @@ void TF_Telm2012::createGamePanel() {
     B_HelpG = pushButton(P_Game, QStringLiteral("Help"), 14, 535);
     B_Hoofdmenu = pushButton(P_Game, QStringLiteral("Hoofdmenu"), 14, 566);
     TabOrder({B_Spel, B_Hoofdmenu, B_HelpG, B_Opnieuw_G, B_Bezocht});
+}
+
+void TF_Telm2012::describeControls() {
+    KeyHint(B_Welkom, QStringLiteral("Het welkomstwoord lezen; nog een keer: terug"));
+    KeyHint(B_Naar_Pad,
+            QStringLiteral("Naar de puzzel Kronkelrit: ontwerp een bord en laat de auto rijden\n"
+                           "Of klik op de bovenste helft van het bord"));
+    KeyHint(B_Uitleg_Pad, QStringLiteral("De uitleg van Kronkelrit lezen; nog een keer: terug"));
+    KeyHint(B_Naar_Spel, QStringLiteral("Naar het spel Klemwagen, voor twee spelers of tegen de "
+                                        "computer\nOf klik op de onderste helft van het bord"));
+    KeyHint(B_Uitleg_Spel, QStringLiteral("De uitleg van Klemwagen lezen; nog een keer: terug"));
+    KeyHint(B_Exit, QStringLiteral("Het programma afsluiten"));
+
+    MoreHint(S_Auto_Yellow_P,
+             QStringLiteral("Klik daarna op een veld: waar u in het veld klikt, kijkt de auto "
+                            "heen\nCtrl+Z maakt ongedaan, Ctrl+Y doet opnieuw"));
+    MoreHint(S_Road_P, QStringLiteral("Klik daarna op een veld om zijn kleur te wisselen\n"
+                                      "Ctrl+Z maakt ongedaan, Ctrl+Y doet opnieuw"));
+    KeyHint(B_Step, QStringLiteral("E\u00e9n stap vooruit"), QStringLiteral("pijl naar rechts"));
+    KeyHint(B_StepBack, QStringLiteral("E\u00e9n stap terug"), QStringLiteral("pijl naar links"));
+    KeyHint(B_Start, QStringLiteral("De auto laten rijden of stilzetten"), QStringLiteral("S"));
+    KeyHint(B_End,
+            QStringLiteral("Meteen naar het einde van de rit; een lange rit telt door tot Stop"),
+            QStringLiteral("End; stoppen met S of Esc"));
+    KeyHint(B_Opnieuw_P, QStringLiteral("Terug naar de start"), QStringLiteral("Home"));
+    KeyHint(B_Save,
+            QStringLiteral("De startgegevens en de lengte van de rit bewaren, om in te sturen"));
+    KeyHint(B_Load, QStringLiteral("Startgegevens uit een bestand ophalen"));
+    RadioGroup1->setToolTip(QStringLiteral("Hoe snel de auto rijdt na Start"));
+    const QString speeds[] = {QStringLiteral("E\u00e9n stap per seconde"),
+                              QStringLiteral("Tien stappen per seconde"),
+                              QStringLiteral("Honderd stappen per seconde")};
+    for (int i = 0; i < 3; ++i)
+        KeyHint(RadioGroup1Items->button(i), speeds[i]);
+    KeyHint(B_HelpP, QStringLiteral("Uitleg bij Kronkelrit en zijn toetsen; nog een keer: terug"));
+    KeyHint(B_Hoofdmenu1, QStringLiteral("Terug naar het hoofdmenu"));
+
+    MoreHint(S_Red, QStringLiteral("Klik daarna op de onderste helft om velden te kleuren"));
+    MoreHint(S_Yellow, QStringLiteral("Klik daarna op de bovenste helft om velden te kleuren"));
+    MoreHint(S_Road_G, QStringLiteral("Klik daarna op een veld van de eigen helft"));
+    KeyHint(B_Spel, QStringLiteral("Het spel beginnen; Rood is eerst aan zet\n"
+                                   "Na 500 zetten eindigt het spel onbeslist"));
+    MoreHint(S_Straight, QStringLiteral("De auto rijdt een veld rechtdoor"));
+    MoreHint(S_Curved, QStringLiteral("De auto slaat af: rechtsaf op groen, linksaf op blauw"));
+    MoreHint(S_Back, QStringLiteral("Om terug te kijken of een zet terug te nemen; de computer "
+                                    "wacht dan"));
+    hintForward(false);
+    KeyHint(B_Opnieuw_G, QStringLiteral("Een nieuw spel beginnen"));
+    KeyHint(
+        B_Bezocht,
+        QStringLiteral("Laat zien welke velden elke speler bezocht heeft; nog een keer: terug"));
+    for (auto [box, player] : {std::pair{C_ComputerRood, QStringLiteral("Rood")},
+                               std::pair{C_ComputerGeel, QStringLiteral("Geel")}})
+        KeyHint(box, QStringLiteral("De computer speelt voor %1\nNa \u25C0 of \u25B6 wacht hij: "
+                                    "\u25B6 aan het eind, of het vinkje uit en weer aan, laat hem "
+                                    "verder spelen")
+                         .arg(player));
+    KeyHint(B_Tip, QStringLiteral("Wie wint er bij perfect spel, en met welke zet?\n"
+                                  "Na 500 zetten eindigt het spel onbeslist"));
+    for (auto [label, player] :
+         {std::pair{L_CRood, QStringLiteral("Rood")}, std::pair{L_CGeel, QStringLiteral("Geel")}})
+        label->setToolTip(QStringLiteral("De velden die %1 bezocht heeft; wie alle 16 velden "
+                                         "als eerste bezocht heeft, wint")
+                              .arg(player));
+    KeyHint(B_HelpG, QStringLiteral("Uitleg bij Klemwagen; nog een keer: terug"));
+    KeyHint(B_Hoofdmenu, QStringLiteral("Terug naar het hoofdmenu; het spel blijft bewaard"));
 }
 
 void TF_Telm2012::connectHandlers() {

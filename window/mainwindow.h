@@ -272,6 +272,8 @@ class TF_Telm2012 : public QWidget {
     QFrame* createWelcomePanel();
     void createStatusBar();
     void connectHandlers();
+    // The hints that say what every control does and name its key.
+    void describeControls();
     void connectPathHandlers();
     // The keys of the path screen and the two run buttons that follow the
     // run both ways (path/runhandlers.cpp).
@@ -286,6 +288,8 @@ class TF_Telm2012 : public QWidget {
     // (path/runhandlers.cpp). Stopping keeps where it got to, cancelling
     // drops it; both are safe to call when no such run goes.
     void stopEndRun();
+    // Stops it for "Bewaren", saying so.
+    void stopEndRunToSave();
     void cancelEndRun();
     void showEndRunProgress(int32_t moves);
     // Shows where "Naar einde" got to: the edge, a run that repeats, or one
@@ -345,6 +349,12 @@ class TF_Telm2012 : public QWidget {
     bool computerPlays(int32_t status) const;
     void computerUndo();
     void computerRedo();
+    // The computer plays on from the position shown (see m_computerWaits).
+    void letComputerPlayOn();
+    // The status line and ▶ while the computer waits at its turn.
+    void showComputerWaiting(bool computerTurn);
+    // ▶ steps forward, or lets the computer that waits play on.
+    void hintForward(bool playOn);
     void receiveSearchAnswer(const SearchAnswer& answer);
     void makeComputerMoveWhenReady();
 
@@ -402,7 +412,12 @@ class TF_Telm2012 : public QWidget {
     std::uint64_t m_generation = 1;
     std::uint64_t m_moveGeneration = 0; // a computer move is under way for it; 0 none
     bool m_moveDelayOver = false;
-    int32_t m_computerMove = 0;        // the move chosen, 0 until the search answers
+    int32_t m_computerMove = 0; // the move chosen, 0 until the search answers
+    // The player stepped through the history: the computer waits, whoever is
+    // to move, until a move of the player's own, ▶ at the end of the history
+    // or a computer box ticked again lets it play on from the position shown.
+    bool m_computerWaits = false;
+    QString m_waitingText;             // the status line that says so, while it is shown
     std::uint64_t m_tipGeneration = 0; // a tip is being worked out for it; 0 none
     QString m_textBeforeTip;           // the status line the tip's "rekenen" replaced
     // Last member: its thread is stopped before anything else goes.

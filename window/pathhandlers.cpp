@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <optional>
 #include <limits>
@@ -350,20 +352,44 @@ QString TF_Telm2012::startDataFilter() const {
 
 void TF_Telm2012::B_SaveClick() {
     // A long "Naar einde" stops where it got to, which is what is saved.
-    stopEndRun();
+    stopEndRunToSave();
     const ProgramState& s = *m_state;
     const QString proposed = QStringLiteral("T2012auto%1.txt").arg(s.GameNSize);
     const QString path = m_dialogs->chooseSaveFile(startDataFilter(), proposed);
     if (path.isEmpty())
         return;
+    // The kernel's folders, a FIFO or a device are refused as "Ophalen"
+    // refuses them: the save would put a regular file in their place.
+    if (const QString kernel = QtDialogs::kernelFolderOf(path); !kernel.isEmpty()) {
+        m_dialogs->showError(QtDialogs::kernelFolderMessage(path, kernel));
+        return;
+    }
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        QString why = FromStd(NotRegularFileText(st.st_mode));
+        why[0] = why[0].toUpper();
+        m_dialogs->showError(QStringLiteral("Het bestand ") + path +
+                             QStringLiteral(" kan niet worden geschreven.\n") + why);
+        return;
+    }
     if (QFileInfo::exists(path) &&
         !m_dialogs->askOkCancel(QStringLiteral("Wilt u het bestand ") + path +
                                 QStringLiteral(" overschrijven?")))
         return;
+    // Whose entry it is goes into the trailer lines, so that nobody needs an
+    // editor to send it in.
+    Contestant contestant;
+    const ContestantChoice choice = m_dialogs->askContestant(contestant);
+    if (choice == ContestantChoice::Cancel)
+        return;
     // A run shown never to end has no length to claim.
-    const std::vector<std::string> lines =
+    std::vector<std::string> lines =
         StartDataLines(s.GameNSize, s.InitPixellArray, s.InitX, s.InitY, s.InitO,
                        m_runNeverEnds ? std::nullopt : std::optional<int32_t>(s.PC));
+    if (choice == ContestantChoice::Fill)
+        FillContestantLines(lines,
+                            {contestant.naam.toStdString(), contestant.leeftijd.toStdString(),
+                             contestant.klas.toStdString(), contestant.school.toStdString()});
     QStringList shown;
     for (const std::string& line : lines)
         shown << FromStd(line);
@@ -389,7 +415,18 @@ void TF_Telm2012::B_LoadClick() {
 }
 
 bool TF_Telm2012::openStartDataFile(const QByteArray& path, bool asNew) {
+    // The file opens on the path screen, as after "Naar Pad" and "Ophalen",
+    // also when it is named on the command line and the main menu shows.
+    closeHelp();
+    if (m_state->GameStatus < G21 || m_state->GameStatus > G24)
+        SearchPath();
     const QString name = QFile::decodeName(path);
+    // The dialog of "Ophalen" keeps out of the kernel's folders; a name given
+    // otherwise gets the same answer. Reading there may block or fail oddly.
+    if (const QString kernel = QtDialogs::kernelFolderOf(name); !kernel.isEmpty()) {
+        m_dialogs->showError(QtDialogs::kernelFolderMessage(name, kernel));
+        return false;
+    }
     // Read without blocking: a FIFO or a device chosen in the dialog, or
     // named on the command line, must not freeze the window.
     std::string bytes;

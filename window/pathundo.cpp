@@ -124,7 +124,7 @@ QString PressStepText(const ProgramState& s, int32_t I, int32_t J) {
 
 namespace {
 
-const QString UndoHintLine = QStringLiteral("Ctrl+Z maakt ongedaan");
+const QString UndoHintLine = QStringLiteral("Ctrl+Z maakt ongedaan, Ctrl+Y doet opnieuw");
 
 // Adds a last line to a control's hint, keeping the rule of SetHint: the hint's
 // line break becomes a space in the name a screen reader gives.

@@ -200,6 +200,11 @@ std::string StoppedText(int32_t moves) {
     return "Gestopt na " + std::to_string(moves) + " stappen: de auto is nog niet aan de rand";
 }
 
+std::string StoppedToSaveText(int32_t moves) {
+    return "Gestopt om te bewaren na " + std::to_string(moves) +
+           " stappen: de auto is nog niet aan de rand";
+}
+
 std::string LimitText(int32_t moves) {
     return "Na " + std::to_string(moves) +
            " stappen nog niet aan de rand; Naar einde gaat niet verder";
@@ -248,6 +253,21 @@ void TF_Telm2012::stopEndRun() {
     std::unique_ptr<EndRun> run = m_endRun->take();
     std::exchange(m_endRun, nullptr)->deleteLater();
     showEndRun(*run, true);
+}
+
+void TF_Telm2012::stopEndRunToSave() {
+    if (!m_endRun)
+        return;
+    std::unique_ptr<EndRun> run = m_endRun->take();
+    std::exchange(m_endRun, nullptr)->deleteLater();
+    const bool going = run->outcome() == EndRun::Outcome::Going;
+    showEndRun(*run, true);
+    // The save dialog covers the window next: the status says why the count
+    // ended and how far the car got, which is the length saved.
+    if (going) {
+        m_endRunText = StoppedToSaveText(run->Moves());
+        showEndRunTextAgain();
+    }
 }
 
 void TF_Telm2012::cancelEndRun() {
@@ -351,6 +371,12 @@ void TF_Telm2012::B_StepBackClick() {
     const int32_t carY = s.NewY;
     if (!PathStepBack(s, m_runFloor))
         return;
+    // Back at the start of a run whose board was not changed: the start
+    // itself, with its set-up buttons and status lines, as "Opnieuw" shows it.
+    if (s.PC == 0 && m_runFloor == RunFloor{}) {
+        B_Opnieuw_PClick();
+        return;
+    }
     if (fromEdge) {
         // The black car on the last cell becomes the yellow one of a run.
         setTekst1Color(clDefault);
