@@ -197,8 +197,8 @@ void ReportExactSearch() {
         const char* name;
     };
     const Walk walks[] = {
-        {ExactWalk::Bytes, "byte board (the walk above N = 8)"},
-        {ExactWalk::Bits, "board in registers (N <= 8)"},
+        {ExactWalk::Bytes, "byte board (the reference)"},
+        {ExactWalk::Bits, "board in registers (one word a plane)"},
     };
     double base = 0;
     for (const Walk& w : walks) {
