@@ -231,7 +231,8 @@ void ReportExactSearch() {
         std::vector<uint64_t> numbers;
         uint64_t maxRuns;
     };
-    const Jobs fixed[] = {{9, {91205, 92162}, UINT64_MAX}, {10, {112000, 119310}, uint64_t{1} << 27}};
+    const Jobs fixed[] = {{9, {91205, 92162}, UINT64_MAX},
+                          {10, {112000, 119310}, uint64_t{1} << 27}};
     const Walk registers[] = {
         {ExactWalk::Bytes, "byte board (the reference)"},
         {ExactWalk::Bits, "board in registers (two words a plane)"},

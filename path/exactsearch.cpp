@@ -1052,8 +1052,9 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     {
         const auto work = [&](int32_t t) {
             ThreadResult& result = results[static_cast<std::size_t>(t)];
-            WithWalker(options.N, options.Walk,
-                       [&]<typename Walker>() { walkRecursively.template operator()<Walker>(result); });
+            WithWalker(options.N, options.Walk, [&]<typename Walker>() {
+                walkRecursively.template operator()<Walker>(result);
+            });
             const std::lock_guard lock(finishedMutex);
             ++finished;
             finishedChanged.notify_one();
