@@ -197,8 +197,8 @@ void ReportExactSearch() {
         const char* name;
     };
     const Walk walks[] = {
-        {ExactWalk::Bytes, "byte board (the walk above N = 8)"},
-        {ExactWalk::Bits, "board in registers (N <= 8)"},
+        {ExactWalk::Bytes, "byte board (the reference)"},
+        {ExactWalk::Bits, "board in registers (one word a plane)"},
     };
     double base = 0;
     for (const Walk& w : walks) {
@@ -222,37 +222,44 @@ void ReportExactSearch() {
                     "1000: %.1f s; %.2f x the byte board)\n",
                     walks[i].name, seconds * 1000.0 / 3.0 / 3600.0, seconds, seconds / bytes);
     }
-    // Whole jobs, each run alone as --shard J+1/T runs it: for N = 9 two of a
-    // few seconds, and jobs of N = 10 of about the same size.
+    // Fixed jobs on one thread: for N = 9 two whole jobs of a few seconds
+    // (run alone they are --shard 91206/127971 and 92163/127971), for N = 10,
+    // whose jobs take hours, the first 2^27 runs of two jobs (both walks
+    // stop after the same runs).
     struct Jobs {
         int n;
         std::vector<uint64_t> numbers;
+        uint64_t maxRuns;
     };
-    const Jobs fixed[] = {{9, {91205, 92162}}, {10, {112000}}};
+    const Jobs fixed[] = {{9, {91205, 92162}, UINT64_MAX},
+                          {10, {112000, 119310}, uint64_t{1} << 27}};
     const Walk registers[] = {
         {ExactWalk::Bytes, "byte board (the reference)"},
         {ExactWalk::Bits, "board in registers (two words a plane)"},
     };
     for (const Jobs& jobs : fixed) {
-        const uint64_t count = ExactSearchJobCount(jobs.n);
-        ExactTiming bytes;
+        const std::vector<ExactJob> all = ExactSearchJobs(jobs.n);
+        ExactTiming byteJobs;
         for (const Walk& w : registers) {
             ExactTiming sum;
             for (const uint64_t job : jobs.numbers) {
-                const ExactTiming t = TimeExact(jobs.n, w.walk, int(job + 1), int(count));
-                sum.seconds += t.seconds;
-                sum.runs += t.runs;
-                sum.longest = std::max(sum.longest, t.longest);
+                const std::clock_t cpuStart = std::clock();
+                const ExactSubtree walked =
+                    WalkExactNode(jobs.n, all[job], w.walk, nullptr, jobs.maxRuns);
+                sum.seconds += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+                sum.runs += walked.Runs;
+                sum.longest = std::max(sum.longest, walked.Best.Length);
             }
             if (w.walk == ExactWalk::Bytes)
-                bytes = sum;
-            std::printf("  N = %d, %-38s %7.2f s  %6.1f M runs/s  longest %d  runs %llu  (%.2f x "
+                byteJobs = sum;
+            std::printf("  N = %d, %-38s %6.2f s  %6.1f M runs/s  longest %d  runs %llu  (%.2f x "
                         "the byte board's speed%s)\n",
                         jobs.n, w.name, sum.seconds, double(sum.runs) / sum.seconds / 1e6,
                         sum.longest, static_cast<unsigned long long>(sum.runs),
-                        bytes.seconds / sum.seconds,
-                        sum.runs == bytes.runs && sum.longest == bytes.longest ? ""
-                                                                                : ", NOT THE SAME RUNS");
+                        byteJobs.seconds / sum.seconds,
+                        sum.runs == byteJobs.runs && sum.longest == byteJobs.longest
+                            ? ""
+                            : ", NOT THE SAME RUNS");
         }
     }
 }

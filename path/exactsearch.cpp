@@ -489,15 +489,15 @@ template <int32_t N> struct CheckerLayout {
     static constexpr int32_t Index(int32_t x, int32_t y) { return y * Width + x; }
     static constexpr int32_t Positions = Index(N, N + 1) + 1;
 
-    // Whether every cell of the board has a bit of its own among WordBits
-    // per class, none shared with the ring.
+    // Whether every cell of the board has a bit of its own below wordBits in
+    // its class, shared with no other cell; ring cells may share theirs.
     static constexpr bool Fits(int32_t wordBits) {
         enum : uint8_t { Free, Ring, Board };
         std::array<uint8_t, 2 * 128> kind{};
         const auto mark = [&](int32_t x, int32_t y, uint8_t what) {
             const int32_t i = Index(x, y);
             uint8_t& k = kind[static_cast<std::size_t>((i & 1) * 128 + (i >> 1) % wordBits)];
-            if (k == Board || (what == Board && k != Free)) {
+            if (k == Board || (what == Board && (k != Free || (i >> 1) >= wordBits))) {
                 return false;
             }
             k = what;
@@ -589,7 +589,9 @@ template <int32_t N> class RegisterSearcher {
                                                   : 1;
         return c == 0 ? (step - 1) / 2 : (step + 1) / 2;
     }
-    static Word BitOf(int32_t pos) { return Word{1} << (pos & (Layout::WordBits - 1)); }
+    // Only cells of the board are ever set or cleared, and their bits lie
+    // within the word (Layout::Fits); a ring cell's bit is only tested.
+    static Word BitOf(int32_t pos) { return Word{1} << pos; }
     static bool Has(Word word, int32_t pos) {
         return ((word >> (pos & (Layout::WordBits - 1))) & 1) != 0;
     }
@@ -1050,8 +1052,9 @@ ExactSearchResult RunExactSearch(const ExactSearchOptions& options) {
     {
         const auto work = [&](int32_t t) {
             ThreadResult& result = results[static_cast<std::size_t>(t)];
-            WithWalker(options.N, options.Walk,
-                       [&]<typename Walker>() { walkRecursively.template operator()<Walker>(result); });
+            WithWalker(options.N, options.Walk, [&]<typename Walker>() {
+                walkRecursively.template operator()<Walker>(result);
+            });
             const std::lock_guard lock(finishedMutex);
             ++finished;
             finishedChanged.notify_one();

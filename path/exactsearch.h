@@ -118,5 +118,4 @@ struct ExactSubtree {
 // The same, with the walk given, and the subtree's longest run. The walk
 // also stops, incomplete, soon after maxRuns runs (at most 65536 more).
 ExactSubtree WalkExactNode(int32_t n, const ExactJob& node, ExactWalk walk,
-                           const std::atomic<bool>* stop = nullptr,
-                           uint64_t maxRuns = UINT64_MAX);
+                           const std::atomic<bool>* stop = nullptr, uint64_t maxRuns = UINT64_MAX);
