@@ -211,19 +211,21 @@ void BenchMailbox(const std::vector<std::string>& paths, const std::string& fold
         return;
     }
     std::vector<double> times;
+    std::vector<double> cpu;
     std::size_t rows = 0;
     for (int round = 0; round < 5; ++round) {
         const BenchClock::time_point t0 = BenchClock::now();
+        const double c0 = ThreadSeconds();
         std::vector<CheckedEntry> entries = CheckSources({{mbox, {}}});
         RankEntries(entries);
         FormatCheckTable(entries);
+        cpu.push_back(ThreadSeconds() - c0);
         times.push_back(SecondsSince(t0));
         rows = entries.size();
     }
     std::printf("mailbox of %zu messages (%.1f MB): in process (read with GMime, judge, rank, "
-                "table) median %.3f s, best %.3f s, %zu rows\n",
-                paths.size(), double(text.size()) / 1e6, Median(times),
-                *std::min_element(times.begin(), times.end()), rows);
+                "table) median %.3f s wall, %.3f s CPU of the thread, %zu rows\n",
+                paths.size(), double(text.size()) / 1e6, Median(times), Median(cpu), rows);
     std::vector<double> runs;
     std::vector<double> cpus;
     int status = 0;

@@ -213,11 +213,14 @@ std::string PartName(GMimePart* part) {
     return name != nullptr ? name : "";
 }
 
+bool IsHeaderless(GMimeMessage* message) {
+    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
+    return headers == nullptr || g_mime_header_list_get_count(headers) == 0;
+}
+
 // Calls `found` for every entry of the message, or once for the message when
 // it holds none. Parts are visited without recursion, so deep nesting cannot
 // exhaust the stack.
-bool IsHeaderless(GMimeMessage* message);
-
 void ReadMessage(GMimeMessage* message, MailOrigin origin,
                  const std::function<void(MailItem&&)>& found) {
     const bool headerless = IsHeaderless(message);
@@ -363,11 +366,6 @@ GMimeParserOptions* MailParserOptions() {
         return o;
     }();
     return options;
-}
-
-bool IsHeaderless(GMimeMessage* message) {
-    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
-    return headers == nullptr || g_mime_header_list_get_count(headers) == 0;
 }
 
 // Reads the messages of an open file, one by one; takes `fd` over.

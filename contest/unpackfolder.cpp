@@ -79,8 +79,27 @@ bool HoldsExactly(int dirFd, const std::string& name, std::string_view bytes) {
     return same && held == bytes;
 }
 
+// The failures only writing meets, in Dutch; the others as the readers say
+// them.
+std::string WriteErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "de schijf is vol";
+    case EDQUOT:
+        return "het schijfquotum is op";
+    case EFBIG:
+        return "het bestand wordt groter dan is toegestaan (ulimit -f)";
+    case EIO:
+        return "schrijffout van het apparaat";
+    case EROFS:
+        return "het bestandssysteem is alleen-lezen";
+    default:
+        return FileErrorText(error);
+    }
+}
+
 std::string Failure(const std::string& what, int error) {
-    return what + ": " + FileErrorText(error);
+    return what + ": " + WriteErrorText(error);
 }
 
 } // namespace
@@ -142,7 +161,7 @@ std::string UnpackFolder::placeFile(const std::string& name, std::string_view by
     if (fd >= 0) {
         if (!WriteAll(fd, bytes, error)) {
             close(fd);
-            return FileErrorText(error);
+            return WriteErrorText(error);
         }
         char procPath[64];
         std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
@@ -158,7 +177,7 @@ std::string UnpackFolder::placeFile(const std::string& name, std::string_view by
                        : "er staat al een ander bestand onder die naam; dat wordt niet vervangen";
         }
         if (error != ENOENT && error != EXDEV && error != EPERM) {
-            return FileErrorText(error);
+            return WriteErrorText(error);
         }
     }
     // File systems without unnamed files (or without /proc): a hidden
@@ -167,7 +186,7 @@ std::string UnpackFolder::placeFile(const std::string& name, std::string_view by
     fd =
         openat(m_fd, temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return FileErrorText(errno);
+        return WriteErrorText(errno);
     }
     const bool written = WriteAll(fd, bytes, error);
     if (close(fd) != 0 && written) {
@@ -175,7 +194,7 @@ std::string UnpackFolder::placeFile(const std::string& name, std::string_view by
     }
     std::string reason;
     if (!written || error != 0) {
-        reason = FileErrorText(error);
+        reason = WriteErrorText(error);
     } else if (renameat2(m_fd, temporary.c_str(), m_fd, name.c_str(), RENAME_NOREPLACE) != 0) {
         error = errno;
         if (error == EEXIST) {
@@ -183,7 +202,7 @@ std::string UnpackFolder::placeFile(const std::string& name, std::string_view by
                          ? std::string()
                          : "er staat al een ander bestand onder die naam; dat wordt niet vervangen";
         } else {
-            reason = FileErrorText(error);
+            reason = WriteErrorText(error);
         }
     }
     unlinkat(m_fd, temporary.c_str(), 0);

@@ -97,6 +97,7 @@ class TestCheckMail : public QObject {
     void unpacksEntries();
     void namesUnpackedFiles_data();
     void namesUnpackedFiles();
+    void stopsUnpackingWhenWritingFails();
     void refusesUnpackFolder_data();
     void refusesUnpackFolder();
     void readsHostileMail_data();
@@ -350,6 +351,26 @@ void TestCheckMail::namesUnpackedFiles() {
     QCOMPARE(QByteArray::fromStdString(made), name);
     QVERIFY(made.find('/') == std::string::npos);
     QVERIFY(made.size() < 255);
+}
+
+// A write that fails (here beyond the file size limit) leaves no file behind,
+// stops the unpacking with a message and gives status 2.
+void TestCheckMail::stopsUnpackingWhenWritingFails() {
+    QTemporaryDir dir;
+    const CommandText r = RunTelmarisShell(
+        "(ulimit -f 0; exec \"$T\" check --uitpakken uit \"$MAIL/inzendingen.mbox\" >/dev/null)",
+        RunSetup{.folder = dir.path(), .extraEnvironment = [] {
+                     QProcessEnvironment e;
+                     e.insert(QStringLiteral("MAIL"), MailFolder());
+                     return e;
+                 }()});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QStringLiteral("telmaris check: kan 'uit/0001-chloe.smit-T2012auto8.txt' niet "
+                                   "schrijven: het bestand wordt groter dan is toegestaan "
+                                   "(ulimit -f). Het uitpakken is gestopt.\n"));
+    QCOMPARE(
+        QDir(dir.path() + "/uit").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 void TestCheckMail::refusesUnpackFolder_data() {

@@ -13,8 +13,8 @@ set -e
 PACKAGES="cmake g++ ninja-build make qt6-base-dev qt6-svg-dev qt6-translations-l10n \
 fonts-liberation xvfb xauth x11-utils imagemagick \
 desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev libbenchmark-dev zlib1g-dev"
-# `telmaris check` reads mailboxes with GMime.
-PACKAGES="$PACKAGES libgmime-3.0-dev"
+# `telmaris check` reads mailboxes with GMime, found with pkg-config.
+PACKAGES="$PACKAGES pkg-config libgmime-3.0-dev"
 # The manual page of `telmaris` is checked by rendering it.
 PACKAGES="$PACKAGES man-db"
 [ "${1:-}" = "--package" ] && PACKAGES="$PACKAGES lintian"
