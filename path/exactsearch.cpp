@@ -537,7 +537,10 @@ template <int32_t N> class RegisterSearcher {
                     continue;
                 }
                 const int32_t i = Layout::Index(x, y);
-                (board ? m_unread : m_ring)[static_cast<std::size_t>(i & 1)] |= BitOf(i >> 1);
+                // A ring cell's bit may lie beyond the word: it is taken
+                // modulo the word's bits, as Has takes it.
+                (board ? m_unread : m_ring)[static_cast<std::size_t>(i & 1)] |=
+                    Word{1} << ((i >> 1) % Layout::WordBits);
             }
         }
     }
