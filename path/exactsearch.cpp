@@ -528,19 +528,7 @@ template <int32_t N> struct CheckerLayout {
 // for a witness, are a stack of the cells read red on the way down.
 template <int32_t N> class RegisterSearcher {
   public:
-    explicit RegisterSearcher(int32_t) {
-        for (int32_t y = 0; y <= N + 1; ++y) {
-            for (int32_t x = 0; x <= N + 1; ++x) {
-                const bool board = x >= 1 && x <= N && y >= 1 && y <= N;
-                const bool corner = (x == 0 || x == N + 1) && (y == 0 || y == N + 1);
-                if (corner) {
-                    continue;
-                }
-                const int32_t i = Layout::Index(x, y);
-                (board ? m_unread : m_ring)[static_cast<std::size_t>(i & 1)] |= BitOf(i >> 1);
-            }
-        }
-    }
+    explicit RegisterSearcher(int32_t) {}
 
     bool RunJob(const Job& job, const std::atomic<bool>* stop) {
         m_job = job;
@@ -551,8 +539,8 @@ template <int32_t N> class RegisterSearcher {
         m_redCount = 0;
         // On (entry, 1), come in from above: heading down.
         const int32_t i = Layout::Index(job.Entry, 1);
-        const Word s0 = m_ring[0] | m_unread[0];
-        const Word s1 = m_ring[1] | m_unread[1];
+        const Word s0 = CellsOf(Cells::Ring, 0) | CellsOf(Cells::Board, 0);
+        const Word s1 = CellsOf(Cells::Ring, 1) | CellsOf(Cells::Board, 1);
         if ((i & 1) == 0) {
             BranchFixed<Heading::Down, 0>(0, 0, s0, s1, i >> 1, 0);
         } else {
@@ -595,6 +583,26 @@ template <int32_t N> class RegisterSearcher {
     static bool Has(Word word, int32_t pos) {
         return ((word >> (pos & (Layout::WordBits - 1))) & 1) != 0;
     }
+    enum class Cells { Ring, Board };
+    // The cells of class c on the ring around the board or on the board. A
+    // ring cell's bit may lie beyond the word: it is taken modulo the word's
+    // bits, as Has takes it.
+    static constexpr Word CellsOf(Cells which, int c) {
+        Word cells = 0;
+        for (int32_t y = 0; y <= N + 1; ++y) {
+            for (int32_t x = 0; x <= N + 1; ++x) {
+                const bool board = x >= 1 && x <= N && y >= 1 && y <= N;
+                const bool corner = (x == 0 || x == N + 1) && (y == 0 || y == N + 1);
+                const int32_t i = Layout::Index(x, y);
+                if (!corner && board == (which == Cells::Board) && (i & 1) == c) {
+                    cells |= Word{1} << ((i >> 1) % Layout::WordBits);
+                }
+            }
+        }
+        return cells;
+    }
+    static constexpr std::array<Word, 2> Ring{CellsOf(Cells::Ring, 0), CellsOf(Cells::Ring, 1)};
+
     template <int C> static Word& Of(Word& class0, Word& class1) {
         if constexpr (C == 0) {
             return class0;
@@ -740,7 +748,7 @@ template <int32_t N> class RegisterSearcher {
     template <Heading H, int C, bool Fixed>
     [[gnu::always_inline]] void Stop(Word c0, Word c1, Word s0, Word s1, int32_t next,
                                      int32_t moves) {
-        if (Has(m_ring[C], next)) {
+        if (Has(Ring[C], next)) {
             Leaf(moves);
         } else if constexpr (Fixed) {
             BranchFixed<H, C>(c0, c1, s0, s1, next, moves + 1);
@@ -758,7 +766,7 @@ template <int32_t N> class RegisterSearcher {
         Of<C>(s0, s1) &= ~bit;
         constexpr Heading purple = RightOf(H);
         constexpr Heading red = LeftOf(H);
-        const Word ring = m_ring[1 - C];
+        const Word ring = Ring[1 - C];
         if (Has(ring, pos + StepOf(purple, C)) && Has(ring, pos + StepOf(red, C))) {
             Leaf(moves);
             if (!m_stopped) {
@@ -787,7 +795,7 @@ template <int32_t N> class RegisterSearcher {
                                       int32_t moves) {
         const int32_t next = pos + StepOf(M, C);
         if (Has(Of<1 - C>(s0, s1), next)) {
-            if (Has(m_ring[1 - C], next)) {
+            if (Has(Ring[1 - C], next)) {
                 Leaf(moves);
             } else {
                 Of<C>(c0, c1) ^= BitOf(pos);
@@ -868,8 +876,6 @@ template <int32_t N> class RegisterSearcher {
         }
     }
 
-    std::array<Word, 2> m_ring{};   // by class, the ring around the board
-    std::array<Word, 2> m_unread{}; // by class, every cell of the board
     Job m_job;
     bool m_middle = false;
     int32_t m_depth = 0; // cells read so far, while within the job's fixed choices
