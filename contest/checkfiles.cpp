@@ -120,26 +120,14 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments) {
     return g;
 }
 
-CheckedEntry CheckEntryBytes(EntryChecker& checker, std::string name, std::string_view bytes,
-                             bool keepStartData) {
-    CheckedEntry entry{std::move(name), {}, {}};
-    StartData data;
-    entry.check = checker.Check(bytes, &data);
-    if (keepStartData && entry.check.verdict != Verdict::Refused) {
-        entry.startData = CompactStartData(data);
-    }
-    return entry;
-}
-
 namespace {
 
 // The rows of one mailbox (an mbox file, a saved message or a Maildir).
 class MailRows {
   public:
-    MailRows(EntryChecker& checker, std::vector<CheckedEntry>& entries, bool keepStartData,
+    MailRows(EntryChecker& checker, std::vector<CheckedEntry>& entries, const JudgeOptions& options,
              const std::function<void(const MailItem&)>& mailEntry)
-        : m_checker(checker), m_entries(entries), m_keepStartData(keepStartData),
-          m_mailEntry(mailEntry) {}
+        : m_checker(checker), m_entries(entries), m_options(options), m_mailEntry(mailEntry) {}
 
     void read(const EntrySource& source, MailFormat format) {
         const auto found = [this](MailItem&& item) { add(std::move(item)); };
@@ -156,7 +144,7 @@ class MailRows {
     void add(MailItem&& item) {
         CheckedEntry entry{MailLabel(item, true), {}, {}};
         if (item.kind == MailItemKind::Entry) {
-            entry = CheckEntryBytes(m_checker, std::move(entry.name), item.bytes, m_keepStartData);
+            entry = JudgeEntry(m_checker, std::move(entry.name), item.bytes, m_options);
             if (m_mailEntry) {
                 m_mailEntry(item);
             }
@@ -167,13 +155,14 @@ class MailRows {
             entry.check = RefusedEntry(item.note);
         }
         entry.email = item.origin.address;
+        entry.sentAt = item.origin.time;
         entry.publicName = MailLabel(item, false);
         m_entries.push_back(std::move(entry));
     }
 
     EntryChecker& m_checker;
     std::vector<CheckedEntry>& m_entries;
-    bool m_keepStartData;
+    const JudgeOptions& m_options;
     const std::function<void(const MailItem&)>& m_mailEntry;
     std::size_t m_messages = 0;
 };
@@ -182,12 +171,12 @@ class MailRows {
 
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
                                        const std::function<void(std::size_t done)>& progress,
-                                       bool keepStartData,
+                                       const JudgeOptions& options,
                                        const std::function<void(const MailItem&)>& mailEntry) {
     std::vector<CheckedEntry> entries;
     entries.reserve(sources.size());
     EntryChecker checker;
-    MailRows mail(checker, entries, keepStartData, mailEntry);
+    MailRows mail(checker, entries, options, mailEntry);
     std::string buffer;
     // One byte past the reader's limit is all it needs to refuse a large file.
     const std::size_t limit = MaxStartDataBytes + 1;
@@ -203,7 +192,7 @@ std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
         } else if (const MailFormat format = SniffMailFormat(buffer); format != MailFormat::None) {
             mail.read(source, format);
         } else {
-            entries.push_back(CheckEntryBytes(checker, source.path, buffer, keepStartData));
+            entries.push_back(JudgeEntry(checker, source.path, buffer, options));
         }
         if (progress) {
             progress(++done);

@@ -3,6 +3,7 @@
 #include "base/readfile.h"
 #include "contest/entrycheck.h"
 #include "contest/mailbox.h"
+#include "contest/entryjudge.h"
 #include "base/startdata.h"
 
 #include <cstddef>
@@ -42,21 +43,14 @@ struct GatheredSources {
 // nowhere) are kept as refused sources, so that nothing in it goes unnoticed.
 GatheredSources GatherSources(const std::vector<std::string>& arguments);
 
-// Reads and checks every source, in order, each file once. `progress` (if
-// set) is called after each one with the number done so far. With
-// `keepStartData` each entry that was read keeps what its file held
-// (CheckedEntry::startData), for pictures drawn from that same read. A
+// Reads and judges every source (JudgeEntry), in order, each file once.
+// `progress` (if set) is called after each one with the number done so far. A
 // mailbox gives a row per entry and per message without one; `mailEntry` (if
 // set) receives each entry found in mail with its content, in order.
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
                                        const std::function<void(std::size_t done)>& progress = {},
-                                       bool keepStartData = false,
+                                       const JudgeOptions& options = {},
                                        const std::function<void(const MailItem&)>& mailEntry = {});
-
-// The row of one entry given as the bytes of its file (at most
-// MaxStartDataBytes + 1 of them): what files and mail entries share.
-CheckedEntry CheckEntryBytes(EntryChecker& checker, std::string name, std::string_view bytes,
-                             bool keepStartData);
 
 // The start data of an entry in the compact form CheckedEntry::startData
 // keeps: the first N + 3 lines as the save writes them, which ReadStartData

@@ -189,8 +189,8 @@ void TestSearchCommand::exactRunWritesItsWitness() {
     QCOMPARE(check.status, 0);
     const QStringList row = check.out.split("\r\n").value(1).split(',');
     QCOMPARE(row.value(1), QString::number(size));
-    // Columns by their place from the start, as later columns may follow;
-    // the quoted start cell "(x,y)" splits in two here.
+    // The first seven columns keep their places: lengte and oordeel, one
+    // further for the comma inside the quoted start "(x,y)".
     QCOMPARE(row.value(6), QString::number(maximum));
     QCOMPARE(row.value(7), QStringLiteral("ok"));
 }
