@@ -39,7 +39,7 @@ class FakeDialogs : public Dialogs {
         return saveChoice;
     }
 
-    ContestantChoice askContestant(Contestant& given) override {
+    ContestantChoice askContestant(ContestantForm& given) override {
         ++contestantAsked;
         given = contestant;
         return contestantChoice;
@@ -58,7 +58,7 @@ class FakeDialogs : public Dialogs {
     SaveChoice saveChoice = SaveChoice::Cancel;
     // The answer when "Bewaren" asks whose entry it is: skipped unless a test says.
     ContestantChoice contestantChoice = ContestantChoice::Skip;
-    Contestant contestant;
+    ContestantForm contestant;
     int contestantAsked = 0;
     // Looks at the window while the save dialog would be open.
     std::function<void()> whenSaveDialogOpens;

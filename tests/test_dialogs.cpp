@@ -655,7 +655,7 @@ void TestDialogs::contestantRemembered() {
     {
         QtDialogs dialogs(nullptr, std::make_unique<QSettings>(ini, QSettings::IniFormat));
         QStringList offered;
-        Contestant c;
+        ContestantForm c;
         AnswerContestant(offered, chloe, QStringLiteral("Bewaren"));
         QCOMPARE(dialogs.askContestant(c), ContestantChoice::Fill);
         QCOMPARE(offered, QStringList({QString(), QString(), QString(), QString()}));
@@ -663,7 +663,7 @@ void TestDialogs::contestantRemembered() {
     }
     QtDialogs next(nullptr, std::make_unique<QSettings>(ini, QSettings::IniFormat));
     QStringList offered;
-    Contestant c;
+    ContestantForm c;
     AnswerContestant(offered, empty, QStringLiteral("Zonder gegevens"));
     QCOMPARE(next.askContestant(c), ContestantChoice::Skip);
     QCOMPARE(offered, chloe);

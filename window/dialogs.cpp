@@ -356,7 +356,7 @@ bool QtDialogs::askChoice(const QString& text, const QString& yes, const QString
     return box.clickedButton() != noButton;
 }
 
-ContestantChoice QtDialogs::askContestant(Contestant& contestant) {
+ContestantChoice QtDialogs::askContestant(ContestantForm& contestant) {
     QString* const fields[] = {&contestant.naam, &contestant.leeftijd, &contestant.klas,
                                &contestant.school};
     const QString labels[] = {QStringLiteral("&Naam:"), QStringLiteral("&Leeftijd:"),

@@ -13,12 +13,12 @@ enum class SaveChoice { Save, Discard, Cancel };
 
 // What a contestant writes at the foot of an entry, so that the jury knows
 // whose it is.
-struct Contestant {
+struct ContestantForm {
     QString naam;
     QString leeftijd;
     QString klas;
     QString school;
-    bool operator==(const Contestant&) const = default;
+    bool operator==(const ContestantForm&) const = default;
 };
 
 // The answers when "Bewaren" asks for the contestant: save with the details,
@@ -51,7 +51,7 @@ class Dialogs {
     // Asks for the contestant's name, age, class and school before an entry
     // is saved, offering those given last time; `contestant` holds what is
     // to be written when the answer is Fill. By default skipped.
-    virtual ContestantChoice askContestant(Contestant& contestant) {
+    virtual ContestantChoice askContestant(ContestantForm& contestant) {
         (void)contestant;
         return ContestantChoice::Skip;
     }
@@ -76,7 +76,7 @@ class QtDialogs : public Dialogs {
     bool askChoice(const QString& text, const QString& yes, const QString& no) override;
     // The details given are kept in the settings and offered the next time,
     // also in a later run; skipping keeps them for then.
-    ContestantChoice askContestant(Contestant& contestant) override;
+    ContestantChoice askContestant(ContestantForm& contestant) override;
 
     // Turns the filter of the start-data dialogs ("name|pattern|name|pattern")
     // into Qt's form ("name (pattern);;name (pattern)").

@@ -378,7 +378,7 @@ void TF_Telm2012::B_SaveClick() {
         return;
     // Whose entry it is goes into the trailer lines, so that nobody needs an
     // editor to send it in.
-    Contestant contestant;
+    ContestantForm contestant;
     const ContestantChoice choice = m_dialogs->askContestant(contestant);
     if (choice == ContestantChoice::Cancel)
         return;
