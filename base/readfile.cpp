@@ -108,3 +108,25 @@ std::string ReadEntryFile(const std::string& path, std::size_t limit, std::strin
     buffer.resize(used);
     return reason;
 }
+
+std::string ReadStandardInput(std::size_t limit, std::string& buffer) {
+    buffer.assign(std::min<std::size_t>(limit, 65536), '\0');
+    std::size_t used = 0;
+    while (used < limit) {
+        if (used == buffer.size())
+            buffer.resize(std::min(limit, buffer.size() * 2));
+        const ssize_t n = read(STDIN_FILENO, buffer.data() + used, buffer.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            buffer.clear();
+            return "de standaardinvoer kan niet worden gelezen: " + FileErrorText(error) + ".";
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    buffer.resize(used);
+    return {};
+}

@@ -19,3 +19,8 @@ std::string CannotOpenText(int error);
 // Returns an empty string on success, otherwise a Dutch reason ("het bestand
 // kan niet worden geopend: geen leesrechten.").
 std::string ReadEntryFile(const std::string& path, std::size_t limit, std::string& buffer);
+
+// Reads standard input up to its end, keeping at most `limit` bytes in
+// `buffer` (what is beyond is read no further). Returns an empty string on
+// success, otherwise a Dutch reason.
+std::string ReadStandardInput(std::size_t limit, std::string& buffer);

@@ -5,6 +5,8 @@
 #include "cli/progressline.h"
 #include "cli/outputfile.h"
 #include "contest/checktable.h"
+#include "contest/copies.h"
+#include "contest/entryjudge.h"
 #include "contest/htmlreport.h"
 
 #include <QCommandLineOption>
@@ -20,25 +22,47 @@
 namespace {
 
 const char* const Help =
-    "Gebruik: telmaris check [--csv] [--html PAGINA] BESTAND|MAP...\n"
+    "Gebruik: telmaris check [--csv] [--html PAGINA] [--zonder-namen] [--ruim]\n"
+    "                        [--bekend MAP] BESTAND|MAP|-...\n"
     "\n"
     "Controleert inzendingen voor Kronkelrit. Elk startgegevensbestand wordt gelezen\n"
     "zoals \"Ophalen\" het leest (met dezelfde controles en meldingen), en de auto rijdt\n"
     "zoals na \"Start\" in een pas geopend venster tot hij aan de rand komt. De lengte\n"
     "van die rit wordt vergeleken met het aantal stappen in het bestand (regel N + 4).\n"
-    "Van een map worden alle bestanden erin gecontroleerd, niet die in submappen.\n"
+    "Een bord waarop de auto nooit aan de rand komt (vakjes van 2 tot 4 houden hem\n"
+    "vast) wordt meteen herkend en geweigerd: de rit eindigt nooit.\n"
+    "Van een map worden alle bestanden erin gecontroleerd, niet die in submappen;\n"
+    "- leest een inzending van de standaardinvoer (een bestand dat - heet: ./-).\n"
     "\n"
-    "Per bestand een rij: bestand, N, startpositie en startrichting zoals het bestand\n"
-    "ze schrijft, de claim, de echte lengte en het oordeel: ok, claim te hoog,\n"
-    "claim te laag (bewaard voor het einde), geen claim of geweigerd: met de reden.\n"
-    "De claim is het gehele getal waarmee regel N + 4 begint (eventueel na spaties\n"
-    "of tabs, eventueel met + of -), als daarna de regel eindigt of een spatie of tab\n"
-    "volgt: '19 Aantal' is een claim, '21Aantal' niet. De rijen staan per afmeting\n"
-    "(N oplopend), de langste rit eerst en dan op naam; geweigerde bestanden staan\n"
-    "onderaan.\n"
+    "Per bestand een rij: plaats, naam, bestand, N, startpositie en startrichting\n"
+    "zoals het bestand ze schrijft, de claim, de echte lengte en het oordeel: ok,\n"
+    "claim te hoog, claim te laag (bewaard voor het einde), geen claim of geweigerd:\n"
+    "met de reden. De claim is het gehele getal waarmee regel N + 4 begint (eventueel\n"
+    "na spaties of tabs, eventueel met + of -), als daarna de regel eindigt of een\n"
+    "spatie of tab volgt: '19 Aantal' is een claim, '21Aantal' niet. De rijen staan\n"
+    "per afmeting (N oplopend), de langste rit eerst en dan op naam; geweigerde\n"
+    "bestanden staan onderaan. Per afmeting is er een plaats: 1, 2, 3 ..., met\n"
+    "dezelfde plaats voor dezelfde lengte.\n"
+    "\n"
+    "De naam, leeftijd, klas en school komen uit de regels 'Naam:', 'Leeftijd:',\n"
+    "'Klas:' en 'School:' na regel N + 4 (hoofd- of kleine letters, in elke\n"
+    "volgorde; UTF-8, anders Windows-1252). De tabel toont de naam, de CSV alle\n"
+    "vier, de pagina naam en school (nooit leeftijd of klas).\n"
+    "\n"
+    "Kopieën: twee inzendingen met dezelfde rit, ook gedraaid of gespiegeld (met\n"
+    "paars en rood verwisseld) en wat er ook staat in vakjes die de auto nooit\n"
+    "leest, staan bij elkaar; de kolom 'kopie van' noemt de eerste (op naam) en\n"
+    "een kopie telt niet mee voor de plaatsen van anderen.\n"
+    "\n"
+    "Een bestand dat een teksteditor of mailprogramma veranderde (een byte-order\n"
+    "mark, UTF-16 of UTF-32, dubbele regeleinden, spaties na de getallen) blijft\n"
+    "geweigerd, maar de kolom 'opmerking' zegt wat het bord na omzetten geeft.\n"
+    "Een bestand dat geen tekst is (RTF, Word, PDF, een afbeelding) zegt wat het is.\n"
     "\n"
     "Opties:\n"
-    "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad\n"
+    "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad; de kolommen\n"
+    "              bestand, N, start, richting, claim, lengte, oordeel, naam,\n"
+    "              leeftijd, klas, school, plaats, kopie van, opmerking\n"
     "  --html PAGINA  schrijf ook een losse HTML-pagina met de uitslag per afmeting\n"
     "              en een plaatje van het eindbord bij de eerste 20 inzendingen per\n"
     "              afmeting (aanwijzen of aanklikken toont het startbord) naar het\n"
@@ -46,6 +70,13 @@ const char* const Help =
     "              plaats van de tabel. PAGINA mag geen van de gecontroleerde\n"
     "              bestanden zijn. Bijvoorbeeld:\n"
     "              telmaris check --html uitslag.html inzendingen\n"
+    "  --zonder-namen  laat namen, leeftijd, klas en school weg uit elke uitvoer\n"
+    "  --ruim      rangschik ook een bestand dat alleen door een editor of\n"
+    "              mailprogramma veranderd is, zoals het na omzetten leest; de\n"
+    "              kolom 'opmerking' noemt de verandering\n"
+    "  --bekend MAP  markeer elke inzending met dezelfde rit (ook gedraaid of\n"
+    "              gespiegeld) als een startgegevensbestand in MAP, bijvoorbeeld\n"
+    "              de gepubliceerde records: 'bekend: BESTAND' in 'kopie van'\n"
     "  -h, --help  toon deze hulp\n"
     "\n"
     "Afsluitstatus: 0 als elk bestand gelezen is, 1 als er een geweigerd is,\n"
@@ -60,6 +91,13 @@ int RunCheckCommand(const QStringList& arguments) {
     const QCommandLineOption htmlOption(QStringLiteral("html"), QString(),
                                         QStringLiteral("PAGINA"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption withoutNamesOption(QStringLiteral("zonder-namen"));
+    const QCommandLineOption lenientOption(QStringLiteral("ruim"));
+    const QCommandLineOption knownOption(QStringLiteral("bekend"), QString(),
+                                         QStringLiteral("MAP"));
+    parser.addOption(withoutNamesOption);
+    parser.addOption(lenientOption);
+    parser.addOption(knownOption);
     parser.addOption(csvOption);
     parser.addOption(htmlOption);
     parser.addOption(helpOption);
@@ -71,7 +109,8 @@ int RunCheckCommand(const QStringList& arguments) {
         return ShowUsageError(
             command, name.isEmpty()
                          ? std::string("--html vraagt een bestandsnaam (of - voor de "
-                                       "standaarduitvoer); --csv en --help nemen geen waarde.")
+                                       "standaarduitvoer), --bekend een map; --csv, --ruim, "
+                                       "--zonder-namen en --help nemen geen waarde.")
                          : "onbekende optie '" + ArgumentBytes(name) + "'.");
     }
     if (parser.isSet(helpOption)) {
@@ -104,15 +143,32 @@ int RunCheckCommand(const QStringList& arguments) {
     if (names.isEmpty()) {
         return ShowUsageError(command, "geef een of meer bestanden of mappen op.");
     }
+    // "-" is standard input, read once; a file of that name is "./-".
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(names.size()));
+    bool standardInput = false;
     for (const QString& name : names) {
+        if (name == QLatin1String("-")) {
+            if (standardInput)
+                return ShowUsageError(command, "- (de standaardinvoer) kan maar één keer.");
+            standardInput = true;
+            continue;
+        }
         paths.push_back(ArgumentBytes(name));
     }
+    const std::string knownFolder = ArgumentBytes(parser.value(knownOption));
+    if (parser.isSet(knownOption) && knownFolder.empty())
+        return ShowUsageError(command, "--bekend vraagt een map met bekende startgegevens.");
 
     const GatheredSources gathered = GatherSources(paths);
     if (!gathered.usageError.empty()) {
         return ShowUsageError(command, gathered.usageError);
+    }
+    GatheredSources known;
+    if (parser.isSet(knownOption)) {
+        known = GatherSources({knownFolder});
+        if (!known.usageError.empty())
+            return ShowUsageError(command, "--bekend: " + known.usageError);
     }
     // The page never replaces an entry it reports on.
     if (pageToFile) {
@@ -124,24 +180,38 @@ int RunCheckCommand(const QStringList& arguments) {
     for (const std::string& note : gathered.notes) {
         ShowMessage(command, note);
     }
+    const JudgeOptions judging{.keepStartData = parser.isSet(htmlOption),
+                               .lenient = parser.isSet(lenientOption)};
     ProgressLine progress(gathered.sources.size(), "%zu van %zu bestanden gecontroleerd");
     // The page draws each entry from the read that gave its row.
     std::vector<CheckedEntry> entries = CheckSources(
-        gathered.sources, [&progress](std::size_t done) { progress.show(done); },
-        parser.isSet(htmlOption));
+        gathered.sources, [&progress](std::size_t done) { progress.show(done); }, judging);
     progress.clear();
+    if (standardInput) {
+        EntryChecker checker;
+        entries.push_back(JudgeStandardInput(checker, judging));
+    }
+    if (parser.isSet(knownOption)) {
+        const KnownRuns runs = ReadKnownRuns(known.sources);
+        for (const std::string& unread : runs.unread)
+            ShowMessage(command, "--bekend: " + TerminalSafe(unread) + " (overgeslagen)");
+        MarkKnown(entries, runs);
+    }
+    MarkCopies(entries);
     RankEntries(entries);
     if (entries.empty()) {
         ShowMessage(command, "geen bestanden gevonden.");
     }
 
-    const std::string out = pageToStandardOutput      ? FormatCheckHtml(entries)
-                            : parser.isSet(csvOption) ? FormatCheckCsv(entries)
-                                                      : FormatCheckTable(entries);
+    const ReportOptions report{.names = !parser.isSet(withoutNamesOption)};
+    const std::string out = pageToStandardOutput      ? FormatCheckHtml(entries, report)
+                            : parser.isSet(csvOption) ? FormatCheckCsv(entries, report)
+                                                      : FormatCheckTable(entries, report);
     // A failed write is found and reported when the command ends.
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (pageToFile) {
-        if (const std::string reason = page.write(FormatCheckHtml(entries)); !reason.empty()) {
+        if (const std::string reason = page.write(FormatCheckHtml(entries, report));
+            !reason.empty()) {
             ShowMessage(command, "kan '" + pageName + "' niet schrijven: " + reason + ".");
             return 2;
         }

@@ -118,28 +118,22 @@ GatheredSources GatherSources(const std::vector<std::string>& arguments) {
 
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
                                        const std::function<void(std::size_t done)>& progress,
-                                       bool keepStartData) {
+                                       const JudgeOptions& options) {
     std::vector<CheckedEntry> entries;
     entries.reserve(sources.size());
     EntryChecker checker;
     std::string buffer;
-    StartData data;
     // One byte past the reader's limit is all it needs to refuse a large file.
     const std::size_t limit = MaxStartDataBytes + 1;
     for (const EntrySource& source : sources) {
-        CheckedEntry entry{source.path, {}, {}};
         if (!source.refusal.empty()) {
-            entry.check = RefusedEntry(source.refusal);
+            entries.push_back(CheckedEntry{source.path, RefusedEntry(source.refusal)});
         } else if (std::string reason = ReadEntryFile(source.path, limit, buffer);
                    !reason.empty()) {
-            entry.check = RefusedEntry(std::move(reason));
+            entries.push_back(CheckedEntry{source.path, RefusedEntry(std::move(reason))});
         } else {
-            entry.check = checker.Check(buffer, &data);
-            if (keepStartData && entry.check.verdict != Verdict::Refused) {
-                entry.startData = CompactStartData(data);
-            }
+            entries.push_back(JudgeEntry(checker, source.path, buffer, options));
         }
-        entries.push_back(std::move(entry));
         if (progress) {
             progress(entries.size());
         }

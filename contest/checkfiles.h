@@ -2,6 +2,7 @@
 
 #include "base/readfile.h"
 #include "contest/entrycheck.h"
+#include "contest/entryjudge.h"
 #include "base/startdata.h"
 
 #include <cstddef>
@@ -37,13 +38,11 @@ struct GatheredSources {
 // nowhere) are kept as refused sources, so that nothing in it goes unnoticed.
 GatheredSources GatherSources(const std::vector<std::string>& arguments);
 
-// Reads and checks every source, in order, each file once. `progress` (if
-// set) is called after each one with the number done so far. With
-// `keepStartData` each entry that was read keeps what its file held
-// (CheckedEntry::startData), for pictures drawn from that same read.
+// Reads and judges every source (JudgeEntry), in order, each file once.
+// `progress` (if set) is called after each one with the number done so far.
 std::vector<CheckedEntry> CheckSources(const std::vector<EntrySource>& sources,
                                        const std::function<void(std::size_t done)>& progress = {},
-                                       bool keepStartData = false);
+                                       const JudgeOptions& options = {});
 
 // The start data of an entry in the compact form CheckedEntry::startData
 // keeps: the first N + 3 lines as the save writes them, which ReadStartData

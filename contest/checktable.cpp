@@ -163,38 +163,105 @@ std::string CsvField(std::string_view text) {
     return out;
 }
 
-std::string FormatCheckTable(const std::vector<CheckedEntry>& entries) {
-    std::vector<Row> rows;
+std::string CopyText(const CheckedEntry& e) {
+    std::string text = e.copyOf;
+    if (!e.knownAs.empty())
+        text += (text.empty() ? "" : "; ") + std::string("bekend: ") + e.knownAs;
+    return text;
+}
+
+namespace {
+
+// The text cut to at most `width` terminal columns, ending in "…" when cut.
+std::string CutToWidth(const std::string& text, std::size_t width) {
+    if (DisplayWidth(text) <= width)
+        return text;
+    std::size_t used = 0;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeUtf8(text, i);
+        const std::size_t w = c == InvalidUtf8 ? 1 : CodePointWidth(c);
+        if (used + w > width - 1)
+            break;
+        used += w;
+        end = i;
+    }
+    return text.substr(0, end) + "…";
+}
+
+// A name longer than this many columns is cut, so that one long name does
+// not push every other column off the screen.
+constexpr std::size_t NameWidth = 24;
+
+} // namespace
+
+std::string FormatCheckTable(const std::vector<CheckedEntry>& entries,
+                             const ReportOptions& options) {
+    const bool anyCopy = std::any_of(entries.begin(), entries.end(),
+                                     [](const CheckedEntry& e) { return !CopyText(e).empty(); });
+    const bool anyRemark = std::any_of(entries.begin(), entries.end(),
+                                       [](const CheckedEntry& e) { return !e.remark.empty(); });
+    // plaats, naam, then the file's columns, kopie van and opmerking when any
+    // row has one, and the verdict last, where a long reason can run on.
+    std::vector<std::string> header = {"plaats"};
+    if (options.names)
+        header.push_back("naam");
+    header.insert(header.end(), Header.begin(), Header.end() - 1);
+    if (anyCopy)
+        header.push_back("kopie van");
+    if (anyRemark)
+        header.push_back("opmerking");
+    header.push_back(Header.back());
+    const std::size_t columns = header.size();
+    std::vector<bool> rightAligned(columns, false);
+    rightAligned[0] = true;
+    const std::size_t fileColumn = options.names ? 2 : 1;
+    for (std::size_t k = 0; k + 1 < Columns; ++k)
+        rightAligned[fileColumn + k] = RightAligned[k];
+
+    std::vector<std::vector<std::string>> rows;
     rows.reserve(entries.size() + 1);
-    rows.push_back(Header);
+    rows.push_back(header);
     for (const CheckedEntry& e : entries) {
-        Row row = RowOf(e, "–");
-        row[0] = TerminalSafe(row[0]);
+        Row cells = RowOf(e, "–");
+        cells[0] = TerminalSafe(cells[0]);
         // A claim of thousands of digits must not widen every row.
-        if (row[ClaimColumn].size() > MaxClaimWidth) {
-            row[ClaimColumn] = row[ClaimColumn].substr(0, MaxClaimWidth - 1) + "…";
+        if (cells[ClaimColumn].size() > MaxClaimWidth) {
+            cells[ClaimColumn] = cells[ClaimColumn].substr(0, MaxClaimWidth - 1) + "…";
         }
-        row[Columns - 1] = TerminalSafe(row[Columns - 1]);
+        cells[Columns - 1] = TerminalSafe(cells[Columns - 1]);
+        std::vector<std::string> row = {e.place > 0 ? std::to_string(e.place) : "–"};
+        if (options.names) {
+            const std::string name = TerminalSafe(e.contestant.name);
+            row.push_back(name.empty() ? "–" : CutToWidth(name, NameWidth));
+        }
+        row.insert(row.end(), cells.begin(), cells.end() - 1);
+        if (anyCopy)
+            row.push_back(TerminalSafe(CopyText(e)));
+        if (anyRemark)
+            row.push_back(TerminalSafe(e.remark));
+        row.push_back(cells.back());
         rows.push_back(std::move(row));
     }
-    std::array<std::size_t, Columns> widths{};
-    std::vector<std::array<std::size_t, Columns>> cellWidths(rows.size());
+    std::vector<std::size_t> widths(columns, 0);
+    std::vector<std::vector<std::size_t>> cellWidths(rows.size(),
+                                                     std::vector<std::size_t>(columns));
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t k = 0; k < Columns; ++k) {
+        for (std::size_t k = 0; k < columns; ++k) {
             cellWidths[r][k] = DisplayWidth(rows[r][k]);
             widths[k] = std::max(widths[k], cellWidths[r][k]);
         }
     }
     std::string out;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t k = 0; k < Columns; ++k) {
+        for (std::size_t k = 0; k < columns; ++k) {
             const std::string padding(widths[k] - cellWidths[r][k], ' ');
             if (k > 0) {
                 out += "  ";
             }
-            if (RightAligned[k]) {
+            if (rightAligned[k]) {
                 out += padding + rows[r][k];
-            } else if (k + 1 < Columns) {
+            } else if (k + 1 < columns) {
                 out += rows[r][k] + padding;
             } else {
                 out += rows[r][k];
@@ -205,21 +272,34 @@ std::string FormatCheckTable(const std::vector<CheckedEntry>& entries) {
     return out;
 }
 
-std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries) {
+std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries, const ReportOptions& options) {
     std::string out;
-    const auto addRow = [&out](const Row& row) {
-        for (std::size_t k = 0; k < Columns; ++k) {
-            if (k > 0) {
+    const auto addRow = [&out](const auto& row) {
+        bool first = true;
+        for (const std::string& cell : row) {
+            if (!first) {
                 out += ',';
             }
-            out += CsvField(row[k]);
+            first = false;
+            out += CsvField(cell);
         }
         out += "\r\n";
     };
-    addRow(Header);
+    // Columns beyond the first seven are appended, so that readers of the
+    // older rows keep their places.
+    std::vector<std::string> header(Header.begin(), Header.end());
+    header.insert(header.end(),
+                  {"naam", "leeftijd", "klas", "school", "plaats", "kopie van", "opmerking"});
+    addRow(header);
     for (const CheckedEntry& e : entries) {
-        Row row = RowOf(e, "");
-        row[0] = CsvName(row[0]);
+        Row cells = RowOf(e, "");
+        cells[0] = CsvName(cells[0]);
+        std::vector<std::string> row(cells.begin(), cells.end());
+        const Contestant shown = options.names ? e.contestant : Contestant{};
+        row.insert(row.end(),
+                   {CsvName(shown.name), CsvName(shown.age), CsvName(shown.schoolClass),
+                    CsvName(shown.school), e.place > 0 ? std::to_string(e.place) : std::string(),
+                    CsvName(CopyText(e)), CsvName(e.remark)});
         addRow(row);
     }
     return out;

@@ -1,7 +1,8 @@
 #include "contest/entrycheck.h"
 
-#include "path/pathstep.h"
 #include "base/startdata.h"
+#include "path/endrun.h"
+#include "path/runshape.h"
 
 #include <algorithm>
 #include <limits>
@@ -73,14 +74,25 @@ EntryCheck EntryChecker::Check(std::string_view bytes, StartData* data) {
     s.InitO = s.OldO = s.NewO = d.InitO;
     s.PC = 0;
     s.GameStatus = G23;
-    while (PathStep(s) == StepResult::Moved) {
-        if (s.PC >= MaxRunSteps) {
-            return RefusedEntry("de auto is na " + std::to_string(MaxRunSteps) +
-                                " stappen nog niet aan de rand; zo'n lange rit is niet te "
-                                "beoordelen.");
-        }
+    // The window's cycle check: a board whose cells of 2 to 4 keep the car
+    // on it is judged as soon as board and car repeat a state.
+    EndRun run(s);
+    switch (run.Advance(MaxRunSteps)) {
+    case EndRun::Outcome::Edge:
+        break;
+    case EndRun::Outcome::Repeats:
+        return RefusedEntry("de rit eindigt nooit: na " + std::to_string(run.Moves()) +
+                            " stappen staan bord en auto zoals " + std::to_string(run.Period()) +
+                            " stappen eerder, zodat de auto nooit aan de rand komt.");
+    case EndRun::Outcome::Going:
+    case EndRun::Outcome::Limit:
+        return RefusedEntry("de auto is na " + std::to_string(MaxRunSteps) +
+                            " stappen nog niet aan de rand; zo'n lange rit is niet te "
+                            "beoordelen.");
     }
+    run.WriteTo(s);
     c.length = s.PC;
+    c.runKey = RunShapeKey(FinishedRun{d, s.BezoekCountArray, s.NewX, s.NewY});
 
     if (!c.claim) {
         c.verdict = Verdict::NoClaim;
@@ -151,9 +163,31 @@ std::optional<int64_t> ReadClaim(std::string_view line, std::string& text) {
 void RankEntries(std::vector<CheckedEntry>& entries) {
     const auto key = [](const CheckedEntry& e) {
         const bool refused = e.check.verdict == Verdict::Refused;
+        const std::string_view group = e.copyOf.empty() ? e.name : e.copyOf;
         return std::make_tuple(refused, refused ? 0 : e.check.N, refused ? 0 : -e.check.length,
-                               std::string_view(e.name));
+                               group, !e.copyOf.empty(), std::string_view(e.name));
     };
     std::stable_sort(entries.begin(), entries.end(),
                      [&](const CheckedEntry& a, const CheckedEntry& b) { return key(a) < key(b); });
+    int64_t counted = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        CheckedEntry& e = entries[k];
+        if (e.check.verdict == Verdict::Refused) {
+            e.place = 0;
+            continue;
+        }
+        const CheckedEntry* previous = k > 0 ? &entries[k - 1] : nullptr;
+        const bool sameSize =
+            previous != nullptr && previous->place > 0 && previous->check.N == e.check.N;
+        if (!sameSize) {
+            counted = 0;
+            e.place = 1;
+        } else if (previous->check.length == e.check.length) {
+            e.place = previous->place;
+        } else {
+            e.place = counted + 1;
+        }
+        if (e.copyOf.empty())
+            ++counted;
+    }
 }

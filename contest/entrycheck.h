@@ -25,7 +25,8 @@ enum class Verdict {
 
 // A run longer than this is taken for a fault rather than waited out. Langton's
 // ant always leaves a finite board, and the longest runs known on 25 x 25 are
-// far shorter.
+// far shorter; a board whose cells of 2 to 4 trap the car is found by the
+// cycle check long before.
 constexpr int64_t MaxRunSteps = 100'000'000;
 
 struct EntryCheck {
@@ -39,6 +40,8 @@ struct EntryCheck {
     std::optional<int64_t> claim; // line N + 4; beyond 64 bits it is clamped
     std::string claimText;        // the claim in decimal as written, without leading zeros
     int64_t length = 0;           // steps until the car reaches the edge
+    // The run up to the board's symmetries (RunShapeKey): equal for copies.
+    std::string runKey;
 };
 
 // Checks entries one after the other. It keeps one program state for all of
@@ -75,6 +78,17 @@ std::string StartCellText(const EntryCheck& check);
 // otherwise nothing. `text` receives the number without leading zeros.
 std::optional<int64_t> ReadClaim(std::string_view line, std::string& text);
 
+// What the contestant filled in on the trailer lines "Naam:", "Leeftijd:",
+// "Klas:" and "School:", as UTF-8 (not yet made safe to show); empty where
+// nothing was filled in.
+struct Contestant {
+    std::string name;
+    std::string age;
+    std::string schoolClass;
+    std::string school;
+    bool operator==(const Contestant&) const = default;
+};
+
 struct CheckedEntry {
     std::string name; // as shown in the list, usually the path
     EntryCheck check;
@@ -83,9 +97,24 @@ struct CheckedEntry {
     // data in the form the save writes them (far smaller than StartData).
     // Empty for a refused entry.
     std::string startData = {};
+    Contestant contestant = {};
+    // What the jury should know beside the verdict: the change that made the
+    // file readable, or what the board gives once that change is undone.
+    std::string remark = {};
+    // The name of the first entry whose run this one copies (empty for the
+    // first of a group and for an entry without copies).
+    std::string copyOf = {};
+    // The known file (`check --bekend`) whose run this entry gives.
+    std::string knownAs = {};
+    // 1, 2, 3 ... within its board size, shared by equal lengths; 0 for a
+    // refused entry.
+    int64_t place = 0;
 };
 
 // Ranks the entries as the jury reads them: per board size (N ascending), the
-// longest true run first, then by name (byte order); the refused entries come
-// last, by name.
+// longest true run first, then by name (byte order), except that the copies of
+// an entry (copyOf) follow it; the refused entries come last, by name. Then
+// numbers the places: within a size, one more than the entries of that size
+// with a longer run, counting no copy, so that equal lengths share a place and
+// a copied board takes no place from anybody.
 void RankEntries(std::vector<CheckedEntry>& entries);

@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -38,6 +39,8 @@ td.getal { text-align: right; font-variant-numeric: tabular-nums; }
 .bord:hover .begin, .bord:focus .begin { display: block; }
 .bord:focus { outline: 3px solid #06c; }
 .noot { font-style: italic; }
+tr.kopie > * { background: #f3f3f3; }
+tr.kopie > th { border-left: 4px solid #999; }
 section { content-visibility: auto; }
 @media print {
   body { margin: 0; }
@@ -55,11 +58,30 @@ section { content-visibility: auto; }
 <h1>Kronkelrit: uitslag</h1>
 )";
 
-const char* const TableHead =
-    "<thead><tr><th scope=\"col\">bestand</th><th scope=\"col\">N</th>"
-    "<th scope=\"col\">start</th><th scope=\"col\">richting</th><th scope=\"col\">claim</th>"
-    "<th scope=\"col\">lengte</th><th scope=\"col\">oordeel</th>"
-    "<th scope=\"col\">bord (einde; aanwijzen of aanklikken toont de start)</th></tr></thead>\n";
+// The columns of every table: place, the contestant (or the file when no
+// name is shown), the school when names are shown, the file's columns, copies
+// and remarks when any entry has them, and the picture.
+struct PageColumns {
+    bool names = true;
+    bool copies = false;
+    bool remarks = false;
+};
+
+std::string TableHead(const PageColumns& columns) {
+    std::string out = "<thead><tr><th scope=\"col\">plaats</th>";
+    out += columns.names ? "<th scope=\"col\">naam</th><th scope=\"col\">school</th>"
+                         : "<th scope=\"col\">bestand</th>";
+    out += "<th scope=\"col\">N</th><th scope=\"col\">start</th><th scope=\"col\">richting</th>"
+           "<th scope=\"col\">claim</th><th scope=\"col\">lengte</th>"
+           "<th scope=\"col\">oordeel</th>";
+    if (columns.copies)
+        out += "<th scope=\"col\">kopie van</th>";
+    if (columns.remarks)
+        out += "<th scope=\"col\">opmerking</th>";
+    out += "<th scope=\"col\">bord (einde; aanwijzen of aanklikken toont de start)</th>"
+           "</tr></thead>\n";
+    return out;
+}
 
 void AppendEscaped(std::string& out, std::string_view safe) {
     for (const char c : safe) {
@@ -100,7 +122,7 @@ std::string PngDataUrl(const QImage& board) {
 
 // The picture cell of a read entry, drawn from what the read that gave its
 // row found in the file.
-std::string PictureCell(const CheckedEntry& e, EntryPicture& picture) {
+std::string PictureCell(const CheckedEntry& e, const std::string& label, EntryPicture& picture) {
     const StartDataReadResult read = ReadStartData(e.startData);
     if (!read.ok)
         return "<td>–</td>";
@@ -109,7 +131,7 @@ std::string PictureCell(const CheckedEntry& e, EntryPicture& picture) {
     const std::string start = PngDataUrl(picture.startBoard());
     if (end.empty() || start.empty())
         return "<td>–</td>";
-    const std::string name = HtmlText(e.name);
+    const std::string name = HtmlText(label);
     std::string out = "<td><span class=\"bord\" tabindex=\"0\">";
     out += "<img class=\"eind\" decoding=\"async\" src=\"" + end + "\" alt=\"Eindbord van " + name +
            ": " + std::to_string(picture.length()) +
@@ -134,7 +156,8 @@ std::string HtmlText(std::string_view text) {
     return out;
 }
 
-std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
+std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries,
+                            const ReportOptions& options) {
     const auto refused = [](const CheckedEntry& e) { return e.check.verdict == Verdict::Refused; };
     const std::size_t refusedCount =
         std::size_t(std::count_if(entries.begin(), entries.end(), refused));
@@ -164,6 +187,21 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
                "staat een streepje.</p>\n";
     }
 
+    const PageColumns columns{
+        options.names,
+        std::any_of(entries.begin(), entries.end(),
+                    [](const CheckedEntry& e) { return !CopyText(e).empty(); }),
+        std::any_of(entries.begin(), entries.end(),
+                    [](const CheckedEntry& e) { return !e.remark.empty(); })};
+    // An entry is known on the page by its contestant's name, as a magazine
+    // prints it, and by its file when nobody filled in a name.
+    const auto label = [&options](const CheckedEntry& e) {
+        return options.names && !e.contestant.name.empty() ? e.contestant.name : e.name;
+    };
+    std::unordered_map<std::string_view, std::string> labels;
+    for (const CheckedEntry& e : entries)
+        labels.emplace(e.name, label(e));
+
     EntryPicture picture(1.0);
     bool inSection = false;
     int32_t sectionN = 0;
@@ -183,15 +221,34 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
                 isRefused ? std::string("Geweigerd")
                           : std::to_string(sectionN) + " × " + std::to_string(sectionN);
             out += "<section><table><caption>" + title + "</caption>\n";
-            out += TableHead;
+            out += TableHead(columns);
             out += "<tbody>\n";
         }
-        out += "<tr><th scope=\"row\">" + HtmlText(e.name) + "</th>";
         const EntryCheck& c = e.check;
+        out += e.copyOf.empty() ? "<tr>" : "<tr class=\"kopie\">";
+        AppendCell(out, e.place > 0 ? std::to_string(e.place) : "–", true);
+        out += "<th scope=\"row\">" + HtmlText(label(e)) + "</th>";
+        if (columns.names)
+            AppendCell(out, e.contestant.school, false);
+        // The copy's group as the page names it, and the known file.
+        std::string copy;
+        if (!e.copyOf.empty()) {
+            const auto leader = labels.find(e.copyOf);
+            copy = leader != labels.end() ? leader->second : e.copyOf;
+        }
+        if (!e.knownAs.empty())
+            copy += (copy.empty() ? "" : "; ") + std::string("bekend: ") + e.knownAs;
+        const auto appendNotes = [&] {
+            if (columns.copies)
+                AppendCell(out, copy, false);
+            if (columns.remarks)
+                AppendCell(out, e.remark, false);
+        };
         if (isRefused) {
             for (int k = 0; k < 5; ++k)
                 AppendCell(out, "–", k != 1);
             AppendCell(out, VerdictText(c), false);
+            appendNotes();
             out += "<td>–</td></tr>\n";
             continue;
         }
@@ -201,9 +258,10 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries) {
         AppendCell(out, c.claim ? c.claimText : "–", true);
         AppendCell(out, std::to_string(c.length), true);
         AppendCell(out, VerdictText(c), false);
+        appendNotes();
         if (pictured < HtmlPicturesPerSize) {
             ++pictured;
-            out += PictureCell(e, picture);
+            out += PictureCell(e, label(e), picture);
         } else {
             out += "<td>–</td>";
         }

@@ -37,6 +37,11 @@ QString TestsFolder() {
     return QStringLiteral(TELMARIS_TESTS_DIR);
 }
 
+// The CSV's first row: the file's columns, then the contestant's, the place,
+// the copy and the remark.
+const QByteArray CsvHeader = "bestand,N,start,richting,claim,lengte,oordeel,naam,leeftijd,klas,"
+                             "school,plaats,\"kopie van\",opmerking\r\n";
+
 QString Entry(const char* name) {
     return TestsFolder() + QStringLiteral("/entries/") + QLatin1String(name);
 }
@@ -73,24 +78,37 @@ void TestCheck::ranksFixtureFolder() {
     const Run r = RunTelmaris({"check", "entries"}, TestsFolder());
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QByteArray());
-    QCOMPARE(r.out,
-             QByteArray(
-                 "bestand                  N  start  richting  claim  lengte  oordeel\n"
-                 "entries/even-lang.txt    4  (2,2)         3     19      19  ok\n"
-                 "entries/ok-start.txt     4  (2,2)         3     19      19  ok\n"
-                 "entries/te-hoog.txt      4  (2,2)         3     20      19  claim te hoog\n"
-                 "entries/rand-start.txt   5  (0,3)         2     10      10  ok\n"
-                 "entries/geen-claim.txt   5  (2,4)         1      –       2  geen claim\n"
-                 "entries/te-laag.txt      6  (1,6)         4     12      43  claim te laag\n"
-                 "entries/groot.txt       10  (5,5)         2     40      40  ok\n"
-                 "entries/afmeting-3.txt   –  –             –      –       –  geweigerd: Regel 1: "
-                 "de afmeting moet tussen 4 en 25 liggen.\n"
-                 "entries/kort.txt         –  –             –      –       –  geweigerd: Regel 4: "
-                 "deze regel ontbreekt; hier hoort kolom 3 van het bord te staan.\n"
-                 "entries/richting-7.txt   –  –             –      –       –  geweigerd: Regel 7: "
-                 "de startrichting moet 1, 2, 3, 4 of 5 zijn.\n"
-                 "entries/teken.txt        –  –             –      –       –  geweigerd: Regel 3: "
-                 "teken 3 is geen cijfer van 0 tot en met 4.\n"));
+    // The first three hold one board: the second and third are its copies.
+    QCOMPARE(
+        r.out,
+        QByteArray("plaats  naam  bestand                  N  start  richting  claim  lengte  "
+                   "kopie van              oordeel\n"
+                   "     1  –     entries/even-lang.txt    4  (2,2)         3     19      19  "
+                   "                       ok\n"
+                   "     1  –     entries/ok-start.txt     4  (2,2)         3     19      19  "
+                   "entries/even-lang.txt  ok\n"
+                   "     1  –     entries/te-hoog.txt      4  (2,2)         3     20      19  "
+                   "entries/even-lang.txt  claim te hoog\n"
+                   "     1  –     entries/rand-start.txt   5  (0,3)         2     10      10  "
+                   "                       ok\n"
+                   "     2  –     entries/geen-claim.txt   5  (2,4)         1      –       2  "
+                   "                       geen claim\n"
+                   "     1  –     entries/te-laag.txt      6  (1,6)         4     12      43  "
+                   "                       claim te laag\n"
+                   "     1  –     entries/groot.txt       10  (5,5)         2     40      40  "
+                   "                       ok\n"
+                   "     –  –     entries/afmeting-3.txt   –  –             –      –       –  "
+                   "                       geweigerd: Regel 1: de afmeting moet tussen 4 en 25 "
+                   "liggen.\n"
+                   "     –  –     entries/kort.txt         –  –             –      –       –  "
+                   "                       geweigerd: Regel 4: deze regel ontbreekt; hier hoort "
+                   "kolom 3 van het bord te staan.\n"
+                   "     –  –     entries/richting-7.txt   –  –             –      –       –  "
+                   "                       geweigerd: Regel 7: de startrichting moet 1, 2, 3, 4 "
+                   "of 5 zijn.\n"
+                   "     –  –     entries/teken.txt        –  –             –      –       –  "
+                   "                       geweigerd: Regel 3: teken 3 is geen cijfer van 0 tot "
+                   "en met 4.\n"));
 }
 
 void TestCheck::exitStatus_data() {
@@ -106,7 +124,7 @@ void TestCheck::exitStatus_data() {
                                  << QByteArray("geweigerd: Regel 4") << QByteArray();
     QTest::addRow("help") << QStringList{"check", "--help"} << 0
                           << QByteArray(
-                                 "Gebruik: telmaris check [--csv] [--html PAGINA] BESTAND|MAP...")
+                                 "Gebruik: telmaris check [--csv] [--html PAGINA] [--zonder-namen]")
                           << QByteArray();
     QTest::addRow("short help") << QStringList{"check", "-h"} << 0 << QByteArray("Afsluitstatus")
                                 << QByteArray();
@@ -119,8 +137,9 @@ void TestCheck::exitStatus_data() {
         << QByteArray("telmaris check: onbekende optie '--snel'.\nZie 'telmaris check --help'.\n");
     QTest::addRow("unknown short option") << QStringList{"check", "-x", ok} << 2 << QByteArray()
                                           << QByteArray("onbekende optie '-x'.");
-    QTest::addRow("value for a flag") << QStringList{"check", "--csv=ja", ok} << 2 << QByteArray()
-                                      << QByteArray("--csv en --help nemen geen waarde.");
+    QTest::addRow("value for a flag")
+        << QStringList{"check", "--csv=ja", ok} << 2 << QByteArray()
+        << QByteArray("--csv, --ruim, --zonder-namen en --help nemen geen waarde.");
     QTest::addRow("csv and page on stdout")
         << QStringList{"check", "--csv", "--html", "-", ok} << 2 << QByteArray()
         << QByteArray("kies --csv of --html -, niet allebei op de standaarduitvoer.");
@@ -174,10 +193,12 @@ void TestCheck::quotesCsv() {
     QVERIFY(QFile::copy(Entry("kort.txt"), dir.filePath(QStringLiteral("kort.txt"))));
     const Run r = RunTelmaris({"check", "--csv", "."}, dir.path());
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                               "\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok\r\n"
-                               "./kort.txt,,,,,,\"geweigerd: Regel 4: deze regel ontbreekt; hier "
-                               "hoort kolom 3 van het bord te staan.\"\r\n"));
+    QCOMPARE(
+        r.out,
+        CsvHeader +
+            QByteArray("\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
+                       "./kort.txt,,,,,,\"geweigerd: Regel 4: deze regel ontbreekt; hier "
+                       "hoort kolom 3 van het bord te staan.\",,,,,,,\r\n"));
 }
 
 // Names a spreadsheet would run as a formula, names that are no UTF-8 and a
@@ -209,16 +230,20 @@ void TestCheck::guardsNamesAndClaims() {
     const Run csv = RunTelmaris({"check", "--csv", "--", "=1+1.txt", "+31.txt", "-x.txt", "@a.txt"},
                                 dir.path());
     QCOMPARE(csv.exitCode, 0);
-    QCOMPARE(csv.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                                 "'+31.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                                 "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\"\r\n"
-                                 "'=1+1.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                                 "'@a.txt,4,\"(2,2)\",3,9999,19,\"claim te hoog\"\r\n"));
+    // One board under four names: the first is copied by the others, and a
+    // name in "kopie van" is guarded as in "bestand".
+    QCOMPARE(csv.out,
+             CsvHeader +
+                 QByteArray("'+31.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
+                            "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\",,,,,1,'+31.txt,\r\n"
+                            "'=1+1.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,'+31.txt,\r\n"
+                            "'@a.txt,4,\"(2,2)\",3,9999,19,\"claim te hoog\",,,,,1,'+31.txt,"
+                            "\r\n"));
 
     const Run bad = RunTelmaris({"check", "--csv", "."}, dir.path());
     QCOMPARE(bad.exitCode, 0);
     QVERIFY2(bad.out.contains("\r\n./fout\\xFF\\xC3.txt,4,\"(2,2)\",3," + QByteArray(10000, '9') +
-                              ",19,\"claim te hoog\"\r\n"),
+                              ",19,\"claim te hoog\",,,,,1,./+31.txt,\r\n"),
              bad.out.left(400).constData());
     QVERIFY(QString::fromUtf8(bad.out).toUtf8() == bad.out);
 
@@ -226,13 +251,18 @@ void TestCheck::guardsNamesAndClaims() {
     QCOMPARE(table.exitCode, 0);
     QCOMPARE(
         table.out,
-        QByteArray("bestand             N  start  richting         claim  lengte  oordeel\n"
-                   "./+31.txt           4  (2,2)         3            19      19  ok\n"
-                   "./-x.txt            4  (2,2)         3             –      19  geen claim\n"
-                   "./=1+1.txt          4  (2,2)         3            19      19  ok\n"
-                   "./@a.txt            4  (2,2)         3          9999      19  claim te hoog\n"
-                   "./fout\\xFF\\xC3.txt  4  (2,2)         3  99999999999…      19  claim te "
-                   "hoog\n"));
+        QByteArray("plaats  naam  bestand             N  start  richting         claim  lengte  "
+                   "kopie van  oordeel\n"
+                   "     1  –     ./+31.txt           4  (2,2)         3            19      19  "
+                   "           ok\n"
+                   "     1  –     ./-x.txt            4  (2,2)         3             –      19  "
+                   "./+31.txt  geen claim\n"
+                   "     1  –     ./=1+1.txt          4  (2,2)         3            19      19  "
+                   "./+31.txt  ok\n"
+                   "     1  –     ./@a.txt            4  (2,2)         3          9999      19  "
+                   "./+31.txt  claim te hoog\n"
+                   "     1  –     ./fout\\xFF\\xC3.txt  4  (2,2)         3  99999999999…      19  "
+                   "./+31.txt  claim te hoog\n"));
 }
 
 void TestCheck::guardsFormulaBehindBlank_data() {
@@ -255,8 +285,7 @@ void TestCheck::guardsFormulaBehindBlank() {
     QVERIFY(QFile::copy(Entry("ok-start.txt"), dir.filePath(QFile::decodeName(name))));
     const Run r = RunTelmaris({"check", "--csv", "--", QFile::decodeName(name)}, dir.path());
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, "bestand,N,start,richting,claim,lengte,oordeel\r\n" + cell +
-                        ",4,\"(2,2)\",3,19,19,ok\r\n");
+    QCOMPARE(r.out, CsvHeader + cell + ",4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n");
 }
 
 // Inside a folder: a FIFO, a symbolic link loop, a link to nothing and a sparse
@@ -282,16 +311,18 @@ void TestCheck::refusesHostileFiles() {
                                "om ze mee te nemen.\n"));
     QCOMPARE(
         r.out,
-        QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                   "./ok.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                   "./fifo,,,,,,\"geweigerd: dit is geen gewoon bestand maar een pijp (FIFO).\"\r\n"
-                   "./groot.txt,,,,,,\"geweigerd: Het bestand is groter dan 1 MB.\"\r\n"
-                   "./leeg-link,,,,,,\"geweigerd: het bestand kan niet worden geopend: de "
-                   "symbolische koppeling wijst naar iets dat niet bestaat.\"\r\n"
-                   "./lus-a,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
-                   "symbolische koppelingen achter elkaar (een kringverwijzing?).\"\r\n"
-                   "./lus-b,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
-                   "symbolische koppelingen achter elkaar (een kringverwijzing?).\"\r\n"));
+        CsvHeader +
+            QByteArray("./ok.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
+                       "./fifo,,,,,,\"geweigerd: dit is geen gewoon bestand maar een pijp "
+                       "(FIFO).\",,,,,,,\r\n"
+                       "./groot.txt,,,,,,\"geweigerd: Het bestand is groter dan 1 MB.\",,,,,,,\r\n"
+                       "./leeg-link,,,,,,\"geweigerd: het bestand kan niet worden geopend: de "
+                       "symbolische koppeling wijst naar iets dat niet bestaat.\",,,,,,,\r\n"
+                       "./lus-a,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
+                       "symbolische koppelingen achter elkaar (een kringverwijzing?).\",,,,,,,\r\n"
+                       "./lus-b,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
+                       "symbolische koppelingen achter elkaar (een kringverwijzing?).\",,,,,,,"
+                       "\r\n"));
 }
 
 void TestCheck::refusesHostileArguments_data() {
@@ -361,15 +392,16 @@ void TestCheck::readsTheFileNamed() {
     const RawRun one = RunRaw({"check", "a\xFF.txt"}, dir.path());
     QCOMPARE(one.err, QByteArray());
     QCOMPARE(one.exitCode, 0);
-    QCOMPARE(one.out, QByteArray("bestand    N  start  richting  claim  lengte  oordeel\n"
-                                 "a\\xFF.txt  4  (2,2)         3     19      19  ok\n"));
+    QCOMPARE(one.out,
+             QByteArray("plaats  naam  bestand    N  start  richting  claim  lengte  oordeel\n"
+                        "     1  –     a\\xFF.txt  4  (2,2)         3     19      19  ok\n"));
 
     const RawRun all = RunRaw({"check", "--csv", "."}, dir.path());
     QCOMPARE(all.exitCode, 0);
-    QCOMPARE(all.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                                 "./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok\r\n"
-                                 "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok\r\n"
-                                 "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok\r\n"));
+    QCOMPARE(all.out,
+             CsvHeader + QByteArray("./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
+                                    "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok,,,,,1,,\r\n"
+                                    "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok,,,,,1,,\r\n"));
 
     // The page goes to the name given, and shows the name read.
     const RawRun page = RunRaw({"check", "--html", "uitslag\xFE.html", "a\xFF.txt"}, dir.path());
@@ -496,12 +528,16 @@ void TestCheck::namesTheCauseOfUnicodeFiles() {
     QVERIFY(WriteBytes(folder + "/utf16.txt", utf16));
     const RawRun r = RunRaw({"check", "--csv", "bom.txt", "utf16.txt"}, dir.path());
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                               "bom.txt,,,,,,\"geweigerd: Regel 1: het bestand begint met een "
-                               "byte-order mark (BOM), maar hier hoort de afmeting van het bord "
-                               "(een getal) te staan.\"\r\n"
-                               "utf16.txt,,,,,,\"geweigerd: Regel 1: het bestand is in UTF-16 "
-                               "opgeslagen; het moet gewone tekst (ASCII) zijn.\"\r\n"));
+    // Still refused, as "Ophalen" refuses them; the remark gives the board's
+    // length once the editor's change is undone.
+    QCOMPARE(r.out, CsvHeader + QByteArray("bom.txt,,,,,,\"geweigerd: Regel 1: het bestand begint "
+                                           "met een byte-order mark (BOM), maar hier hoort de "
+                                           "afmeting van het bord (een getal) te staan.\",,,,,,,"
+                                           "\"na omzetten: lengte 19 (byte-order mark weg)\"\r\n"
+                                           "utf16.txt,,,,,,\"geweigerd: Regel 1: het bestand is in "
+                                           "UTF-16 opgeslagen; het moet gewone tekst (ASCII) "
+                                           "zijn.\",,,,,,,\"na omzetten: lengte 19 (UTF-16 naar "
+                                           "gewone tekst)\"\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

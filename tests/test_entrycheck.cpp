@@ -358,6 +358,8 @@ void TestEntryCheck::guardsCsvNames() {
     QCOMPARE(Bytes(CsvName(name.toStdString())), shown);
 }
 
+// Wide characters count two columns, and a long name is cut to 24 columns
+// with "…" so that one name cannot push the other columns off the screen.
 void TestEntryCheck::alignsTable() {
     EntryChecker checker;
     std::vector<CheckedEntry> entries = {
@@ -365,24 +367,53 @@ void TestEntryCheck::alignsTable() {
         {"漢.txt", checker.Check(StartFile("zeven"))},
         {"a\nb", RefusedEntry("Regel 1: het bestand is leeg.")},
     };
+    entries[0].place = 1;
+    entries[0].contestant.name = "Chloë Smit";
+    entries[1].place = 1;
+    entries[1].contestant.name = "漢字漢字漢字漢字漢字漢字漢字漢字";
+    entries[1].copyOf = "één.txt";
+    entries[2].contestant.name = "A\x1B[2J";
+    entries[2].remark = "na omzetten: lengte 19";
     QCOMPARE(Bytes(FormatCheckTable(entries)),
-             QByteArray("bestand  N  start  richting  claim  lengte  oordeel\n"
-                        "één.txt  4  (2,2)         3     20      19  claim te hoog\n"
-                        "漢.txt   4  (2,2)         3      –      19  geen claim\n"
-                        "a\\x0Ab   –  –             –      –       –  geweigerd: Regel 1: het "
+             QByteArray("plaats  naam                     bestand  N  start  richting  claim  "
+                        "lengte  kopie van  opmerking               oordeel\n"
+                        "     1  Chloë Smit               één.txt  4  (2,2)         3     20  "
+                        "    19                                     claim te hoog\n"
+                        "     1  漢字漢字漢字漢字漢字漢…  漢.txt   4  (2,2)         3      –  "
+                        "    19  één.txt                            geen claim\n"
+                        "     –  A\\x1B[2J                 a\\x0Ab   –  –             –      –  "
+                        "     –             na omzetten: lengte 19  geweigerd: Regel 1: het "
                         "bestand is leeg.\n"));
+    // Without names the column is left out.
+    QVERIFY(!Bytes(FormatCheckTable(entries, ReportOptions{.names = false})).contains("Chlo"));
 }
 
+// The seven columns callers know come first, in their order; the new ones
+// are appended.
 void TestEntryCheck::writesCsv() {
     EntryChecker checker;
     std::vector<CheckedEntry> entries = {
         {"één, \"x\".txt", checker.Check(StartFile("19"))},
         {"kapot", RefusedEntry("Regel 1: het bestand is leeg.")},
     };
+    entries[0].place = 2;
+    entries[0].contestant = {"=Chloë, \"Smit\"", "12", "1b", "Lyceum Oost"};
+    entries[0].copyOf = "a.txt";
+    entries[0].knownAs = "records/T2012auto4.txt";
+    entries[1].remark = "na omzetten: lengte 19";
+    const QByteArray header = "bestand,N,start,richting,claim,lengte,oordeel,naam,leeftijd,klas,"
+                              "school,plaats,\"kopie van\",opmerking\r\n";
     QCOMPARE(Bytes(FormatCheckCsv(entries)),
-             QByteArray("bestand,N,start,richting,claim,lengte,oordeel\r\n"
-                        "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok\r\n"
-                        "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\"\r\n"));
+             header +
+                 "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok,\"'=Chloë, \"\"Smit\"\"\",12,1b,"
+                 "\"Lyceum Oost\",2,\"a.txt; bekend: records/T2012auto4.txt\",\r\n"
+                 "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\",,,,,,,"
+                 "\"na omzetten: lengte 19\"\r\n");
+    QCOMPARE(Bytes(FormatCheckCsv(entries, ReportOptions{.names = false})),
+             header + "\"één, \"\"x\"\".txt\",4,\"(2,2)\",3,19,19,ok,,,,,2,"
+                      "\"a.txt; bekend: records/T2012auto4.txt\",\r\n"
+                      "kapot,,,,,,\"geweigerd: Regel 1: het bestand is leeg.\",,,,,,,"
+                      "\"na omzetten: lengte 19\"\r\n");
 }
 
 void TestEntryCheck::keepsStartDataCompactly_data() {

@@ -123,6 +123,7 @@ class TestHtmlPage : public QObject {
     void svgShowsHostileNamesAsText();
     void pageShowsHostileNamesAsText();
     void pageReadsEachEntryOnce();
+    void pageShowsPlaceNameAndSchool();
 };
 
 void TestHtmlPage::browserShowsEveryRowAndPicture() {
@@ -143,12 +144,14 @@ void TestHtmlPage::browserShowsEveryRowAndPicture() {
     const QString dom = DumpDom(dir, page);
     QVERIFY(dom.contains("<html lang=\"nl\">"));
 
-    // Rows: one per entry, each headed by its name.
-    QCOMPARE(Count(dom, "<tr><th scope=\"row\">"), 28);
+    // Rows: one per entry, each headed by its name after its place.
+    QCOMPARE(Count(dom, "<th scope=\"row\">"), 28);
     QCOMPARE(Count(dom, "<caption>"), 4);
     QVERIFY(dom.contains("<caption>4 × 4</caption>"));
     QVERIFY(dom.contains("<caption>Geweigerd</caption>"));
-    QCOMPARE(Count(dom, "<th scope=\"col\">"), 4 * 8);
+    // plaats, naam, school, N, start, richting, claim, lengte, oordeel, kopie
+    // van (the 25 boards of 4 x 4 are one) and bord.
+    QCOMPARE(Count(dom, "<th scope=\"col\">"), 4 * 11);
 
     // Pictures: the end board and the start board of the first 20 of 4 x 4
     // and of the other two read entries, each a PNG with an alt text.
@@ -194,7 +197,7 @@ void TestHtmlPage::tenThousandEntriesOpen() {
     const QString page = WritePage(dir, dir.filePath("in"), 0);
     QVERIFY(!page.isEmpty());
     const QString dom = DumpDom(dir, page);
-    QCOMPARE(Count(dom, "<tr><th scope=\"row\">"), 10000);
+    QCOMPARE(Count(dom, "<th scope=\"row\">"), 10000);
     QCOMPARE(Count(dom, "<img class=\"eind\""), 20);
     QVERIFY(dom.contains("</html>"));
 }
@@ -326,6 +329,66 @@ void TestHtmlPage::pageReadsEachEntryOnce() {
         QCOMPARE(opens.count(QStringLiteral("\"%1\"").arg(QLatin1String(name))), 1);
     const QString page = QString::fromUtf8(ReadBytes(dir.filePath("uitslag.html")));
     QCOMPARE(page.count("<img class=\"eind\""), 2);
+}
+
+// What a magazine prints: the place, the contestant's name where the file's
+// path stood, and the school; never the age or the class of a pupil. Copies
+// stand together under the first. `--zonder-namen` leaves every name out.
+void TestHtmlPage::pageShowsPlaceNameAndSchool() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("in"));
+    const QString in = dir.filePath("in");
+    const QByteArray four = ReadBytes(TestsFolder() + "/entries/ok-start.txt");
+    const QByteArray ten = ReadBytes(TestsFolder() + "/entries/groot.txt");
+    const auto put = [&](const QString& name, QByteArray bytes, const QByteArray& who) {
+        bytes.replace("Naam: \r\nLeeftijd: \r\nKlas: \r\nSchool: \r\n", who);
+        QFile f(in + "/" + name);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    // UTF-8, Windows-1252, labels in another case and order, one left empty.
+    QVERIFY(put("a.txt", four,
+                "School: Lyceum Oost\r\nnaam : Chlo\xC3\xAB Smit\r\nLeeftijd: 13\r\nKlas: 2b\r\n"));
+    QVERIFY(put("b.txt", four, "NAAM:Jo\xEBl <b>de</b> Wit\r\nKlas: 1c\r\nLEEFTIJD : 12\r\n"));
+    QVERIFY(put("c.txt", ten, "Naam: Sam Berg\r\nSchool: Het Baken\r\nLeeftijd: 14\r\n"));
+    QVERIFY(put("d.txt", four, ""));
+
+    const QString page = WritePage(dir, in, 0);
+    QVERIFY(!page.isEmpty());
+    const QString dom = DumpDom(dir, page);
+    QVERIFY(dom.contains("</html>"));
+    QVERIFY(dom.contains("<th scope=\"col\">plaats</th><th scope=\"col\">naam</th>"
+                         "<th scope=\"col\">school</th>"));
+    QVERIFY2(dom.contains("<tr><td class=\"getal\">1</td><th scope=\"row\">Chloë Smit</th>"
+                          "<td>Lyceum Oost</td>"),
+             qPrintable(dom.right(3000)));
+    // The copies of a.txt follow it, marked, and name it by its contestant; a
+    // copy takes no place from anybody.
+    QVERIFY(dom.contains("<tr class=\"kopie\"><td class=\"getal\">1</td><th scope=\"row\">"
+                         "Joël &lt;b&gt;de&lt;/b&gt; Wit</th><td></td>"));
+    QVERIFY(dom.contains("<tr class=\"kopie\"><td class=\"getal\">1</td><th scope=\"row\">" + in +
+                         "/d.txt</th><td></td>"));
+    QCOMPARE(Count(dom, "<td>Chloë Smit</td>"), 2);
+    QVERIFY(dom.contains("<tr><td class=\"getal\">1</td><th scope=\"row\">Sam Berg</th>"
+                         "<td>Het Baken</td>"));
+    QVERIFY(dom.contains("alt=\"Eindbord van Chloë Smit: 19 stappen"));
+    // Pupils are minors: their age and class are not on the page.
+    for (const char* hidden : {"13", "12", "14", "2b", "1c", "in/a.txt", "in/b.txt"})
+        QVERIFY2(!dom.contains(QString::fromLatin1(hidden) + "<") &&
+                     !dom.contains(">" + QString::fromLatin1(hidden)),
+                 hidden);
+
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(TELMARIS_BINARY),
+            {"check", "--zonder-namen", "--html", dir.filePath("anoniem.html"), in});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString anonymous = DumpDom(dir, dir.filePath("anoniem.html"));
+    QVERIFY(anonymous.contains("</html>"));
+    for (const char* name : {"Chloë", "Joël", "Sam Berg", "Lyceum", "Baken", ">school<"})
+        QVERIFY2(!anonymous.contains(QString::fromUtf8(name)), name);
+    QVERIFY(anonymous.contains("<th scope=\"row\">" + in + "/a.txt</th>"));
+    QVERIFY(anonymous.contains("<td>" + in + "/a.txt</td>"));
 }
 
 QTEST_MAIN(TestHtmlPage)

@@ -198,12 +198,12 @@ void TestRenderCommand::refusesAsCheckDoes() {
     const QList<QByteArray> messages = render.err.trimmed().split('\n');
     QVERIFY(!messages.isEmpty());
     for (const QByteArray& message : messages) {
-        // "telmaris render: NAME: geweigerd: REASON", with check's row ending
-        // in that same verdict.
+        // "telmaris render: NAME: geweigerd: REASON", with check's row giving
+        // that same verdict (the columns after it hold no place).
         QVERIFY2(message.startsWith("telmaris render: entries/"), message.constData());
         const QByteArray name = message.mid(17, message.indexOf(": geweigerd: ") - 17);
         const QByteArray verdict = message.mid(17 + name.size() + 2);
-        QVERIFY2(check.out.contains(name + ",,,,,,\"" + verdict + "\"\r\n"),
+        QVERIFY2(check.out.contains(name + ",,,,,,\"" + verdict + "\",,,,,,,"),
                  (name + " / " + verdict).constData());
         QVERIFY(!QFile::exists(
             dir.filePath(QFileInfo(QString::fromUtf8(name)).completeBaseName() + ".png")));

@@ -170,8 +170,10 @@ void TestSearchCommand::exactRunWritesItsWitness() {
     QCOMPARE(check.status, 0);
     const QStringList row = check.out.split("\r\n").value(1).split(',');
     QCOMPARE(row.value(1), QString::number(size));
-    QCOMPARE(row.value(row.size() - 2), QString::number(maximum));
-    QCOMPARE(row.value(row.size() - 1), QStringLiteral("ok"));
+    // The first seven columns keep their places: lengte and oordeel, one
+    // further for the comma inside the quoted start "(x,y)".
+    QCOMPARE(row.value(6), QString::number(maximum));
+    QCOMPARE(row.value(7), QStringLiteral("ok"));
 }
 
 void TestSearchCommand::partsMergeInTheirSharedFolder_data() {

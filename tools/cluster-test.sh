@@ -405,6 +405,7 @@ done
 check_out=$(telmaris check --csv "$witness") || fail "telmaris check refuses the witness $witness."
 verdict=$(tail -n 1 <<<"$check_out" | tr -d '\r')  # CSV lines end in CR LF
 printf '  %s\n' "$verdict"
-[[ "$verdict" == *",$MAXIMUM,$MAXIMUM,ok" ]] || fail "the witness is not ok with $MAXIMUM moves for telmaris check."
+# claim, lengte and oordeel, followed by the columns added after the first seven.
+[[ "$verdict" == *",$MAXIMUM,$MAXIMUM,ok,"* ]] || fail "the witness is not ok with $MAXIMUM moves for telmaris check."
 
 say "passed in $(($(date +%s) - START)) s"

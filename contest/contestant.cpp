@@ -1,0 +1,81 @@
+#include "contest/contestant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
+#include <string>
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameLabel(std::string_view label, std::string_view expected) {
+    if (label.size() != expected.size())
+        return false;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        char c = label[k];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != expected[k])
+            return false;
+    }
+    return true;
+}
+
+// Where line `lineNo` (from 1) starts, with the reader's line ends; the
+// text's end when it has fewer lines.
+std::size_t LineStart(std::string_view text, std::size_t lineNo) {
+    std::size_t at = 0;
+    for (std::size_t k = 1; k < lineNo && at < text.size(); ++k) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            return text.size();
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        at = end + (crlf ? 2 : 1);
+    }
+    return std::min(at, text.size());
+}
+
+std::string AsUtf8(std::string_view text) {
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder windows("Windows-1252", QStringDecoder::Flag::Stateless);
+        decoded = windows.isValid() ? windows.decode(bytes) : QString::fromLatin1(bytes);
+    }
+    return decoded.toStdString();
+}
+
+} // namespace
+
+Contestant ReadContestant(std::string_view bytes, int32_t N) {
+    const std::string text = AsUtf8(bytes.substr(LineStart(bytes, std::size_t(N) + 5)));
+    Contestant c;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view label = Trimmed(line.substr(0, colon));
+        const std::string_view value = Trimmed(line.substr(colon + 1));
+        std::string* field = SameLabel(label, "naam")       ? &c.name
+                             : SameLabel(label, "leeftijd") ? &c.age
+                             : SameLabel(label, "klas")     ? &c.schoolClass
+                             : SameLabel(label, "school")   ? &c.school
+                                                            : nullptr;
+        if (field != nullptr && field->empty())
+            *field = std::string(value);
+    }
+    return c;
+}
