@@ -2,8 +2,11 @@
 // line N + 4, the ranking, and the aligned table and CSV the command prints.
 #include "contest/checkfiles.h"
 #include "contest/checktable.h"
+#include "contest/contestant.h"
+#include "contest/copies.h"
 #include "contest/entrycheck.h"
 #include "path/pathstep.h"
+#include "path/runshape.h"
 #include "base/startdata.h"
 
 #include <QByteArray>
@@ -56,6 +59,103 @@ CheckedEntry Entry(const std::string& name, int32_t n, int64_t length) {
     return e;
 }
 
+// A plain Langton's ant, written apart from PathStep: the car's cells in
+// order, from the start to the last cell before it leaves (at most `limit`).
+// Purple (0) turns right, any other value left; a cell left behind becomes
+// 1 - v. Directions as the file writes them: 1 west, 2 up, 3 east, 4 down,
+// 5 drives as 1.
+struct Trace {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    bool left = false;
+    std::pair<int32_t, int32_t> exit{}; // the cell beyond the edge it drove to
+};
+
+Trace SimulateAnt(const StartData& d, std::size_t limit = 100000) {
+    TLLArray board = d.Board;
+    int32_t x = d.InitX, y = d.InitY;
+    int32_t heading = d.InitO == 5 ? 1 : d.InitO;
+    const int32_t dx[] = {0, -1, 0, 1, 0};
+    const int32_t dy[] = {0, 0, -1, 0, 1};
+    Trace t;
+    for (std::size_t k = 0; k < limit; ++k) {
+        t.cells.emplace_back(x, y);
+        const int32_t v = board[x][y];
+        heading = v == 0 ? heading % 4 + 1 : (heading + 2) % 4 + 1;
+        const int32_t nx = x + dx[heading], ny = y + dy[heading];
+        if (nx < 1 || nx > d.N || ny < 1 || ny > d.N) {
+            t.left = true;
+            t.exit = {nx, ny};
+            return t;
+        }
+        board[x][y] = 1 - v;
+        x = nx;
+        y = ny;
+    }
+    return t;
+}
+
+// The cell (x, y) in the frame 0..N + 1 of an N x N board after, when
+// `mirror`, left and right exchanged and then `turns` quarter turns to the
+// right: written apart from the program's own symmetries, as the check of
+// them.
+std::pair<int32_t, int32_t> MapCell(int32_t N, int32_t turns, bool mirror, int32_t x, int32_t y) {
+    if (mirror)
+        x = N + 1 - x;
+    for (int32_t k = 0; k < turns; ++k) {
+        const int32_t nx = N + 1 - y;
+        y = x;
+        x = nx;
+    }
+    return {x, y};
+}
+
+bool StartsInside(const StartData& d) {
+    return d.InitX >= 1 && d.InitX <= d.N && d.InitY >= 1 && d.InitY <= d.N;
+}
+
+// Whether the run of `b` is the run of `a` under one of the eight
+// symmetries, cell for cell and out over the same edge, by the plain ant.
+bool RunIsImageOf(const StartData& a, const StartData& b) {
+    const Trace ta = SimulateAnt(a);
+    const Trace tb = SimulateAnt(b);
+    if (!ta.left || !tb.left || ta.cells.size() != tb.cells.size())
+        return false;
+    for (int32_t symmetry = 0; symmetry < 8; ++symmetry) {
+        const auto map = [&](std::pair<int32_t, int32_t> c) {
+            return MapCell(a.N, symmetry % 4, symmetry >= 4, c.first, c.second);
+        };
+        bool same = map(ta.exit) == tb.exit;
+        for (std::size_t k = 0; same && k < ta.cells.size(); ++k)
+            same = map(ta.cells[k]) == tb.cells[k];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+StartData RandomBoard(std::mt19937& random, bool onlyPurpleAndRed) {
+    const auto pick = [&random](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    StartData d;
+    d.N = pick(4, 12);
+    const int32_t density = pick(1, 9);
+    for (int32_t x = 1; x <= d.N; ++x)
+        for (int32_t y = 1; y <= d.N; ++y)
+            d.Board[x][y] =
+                !onlyPurpleAndRed && pick(0, 30) == 0 ? pick(2, 4) : int32_t(pick(0, 9) < density);
+    // Mostly inside, sometimes on the border ring.
+    d.InitX = pick(0, 5) == 0 ? pick(0, d.N + 1) : pick(1, d.N);
+    d.InitY = pick(1, d.N);
+    d.InitO = pick(1, 5);
+    return d;
+}
+
+EntryCheck CheckData(EntryChecker& checker, const StartData& d) {
+    std::vector<std::string> lines = StartDataLines(d.N, d.Board, d.InitX, d.InitY, d.InitO, 0);
+    return checker.Check(StartDataFileText(lines));
+}
+
 } // namespace
 
 class TestEntryCheck : public QObject {
@@ -83,6 +183,13 @@ class TestEntryCheck : public QObject {
     void keepsStartDataCompactly_data();
     void keepsStartDataCompactly();
     void writesCsv();
+    void numbersPlaces_data();
+    void numbersPlaces();
+    void readsContestant_data();
+    void readsContestant();
+    void judgesNeverEndingRunAtOnce();
+    void symmetriesGiveTheSameRun();
+    void findsCopiesWhateverUnreadCellsHold();
 };
 
 void TestEntryCheck::verdicts_data() {
@@ -448,6 +555,237 @@ void TestEntryCheck::keepsStartDataCompactly() {
     const StartDataReadResult read = ReadStartData(compact);
     QVERIFY2(read.ok, read.message.c_str());
     QVERIFY(read.data == d);
+}
+
+void TestEntryCheck::numbersPlaces_data() {
+    QTest::addColumn<QByteArray>("entries"); // name:N:length[:copy of]
+    QTest::addColumn<QByteArray>("places");  // name:place in ranked order
+    QTest::addRow("one") << QByteArray("a:4:19") << QByteArray("a:1");
+    QTest::addRow("equal lengths share a place")
+        << QByteArray("a:8:400 b:8:487 c:8:400 d:8:300") << QByteArray("b:1 a:2 c:2 d:4");
+    QTest::addRow("per size") << QByteArray("a:8:400 b:7:261 c:8:487 d:7:200")
+                              << QByteArray("b:1 d:2 c:1 a:2");
+    QTest::addRow("a copy takes no place")
+        << QByteArray("b:8:487 a:8:487:b e:8:480 c:8:487:b d:8:487")
+        << QByteArray("b:1 a:1 c:1 d:1 e:3");
+    QTest::addRow("copies stand with the first")
+        << QByteArray("z:8:100 a:8:100:z m:8:100") << QByteArray("m:1 z:1 a:1");
+    QTest::addRow("refused entries have none")
+        << QByteArray("a:8:10 x:0:0 b:8:9") << QByteArray("a:1 b:2 x:0");
+}
+
+void TestEntryCheck::numbersPlaces() {
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, places);
+    std::vector<CheckedEntry> list;
+    for (const QByteArray& item : entries.split(' ')) {
+        const QList<QByteArray> f = item.split(':');
+        CheckedEntry e = f[1] == "0" ? CheckedEntry{f[0].toStdString(), RefusedEntry("r")}
+                                     : Entry(f[0].toStdString(), f[1].toInt(), f[2].toLongLong());
+        if (f.size() > 3)
+            e.copyOf = f[3].toStdString();
+        list.push_back(e);
+    }
+    RankEntries(list);
+    QByteArray shown;
+    for (const CheckedEntry& e : list)
+        shown += (shown.isEmpty() ? "" : " ") + Bytes(e.name) + ':' + QByteArray::number(e.place);
+    QCOMPARE(shown, places);
+}
+
+void TestEntryCheck::readsContestant_data() {
+    QTest::addColumn<QByteArray>("trailer");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("age");
+    QTest::addColumn<QByteArray>("schoolClass");
+    QTest::addColumn<QByteArray>("school");
+    const QByteArray fixed = "Dit bestand bevat data van de Telmaris Prijsvraag \"Kronkelrit\"\r\n"
+                             "Als je dit bestand aan de redactie toestuurt, vergeet niet de \r\n"
+                             "volgende regels in te vullen (indien van toepassing):\r\n";
+    QTest::addRow("as saved, left empty")
+        << fixed + "Naam: \r\nLeeftijd: \r\nKlas: \r\nSchool: \r\n"
+        << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    QTest::addRow("filled in")
+        << fixed + "Naam: Chlo\xC3\xAB Smit\r\nLeeftijd: 13\r\nKlas: 2b\r\nSchool: Lyceum Oost\r\n"
+        << QByteArray("Chlo\xC3\xAB Smit") << QByteArray("13") << QByteArray("2b")
+        << QByteArray("Lyceum Oost");
+    QTest::addRow("any case, blanks round the colon, another order, LF")
+        << QByteArray("SCHOOL  :\tHet Baken \nnaam:Jan\nklas : 1\n") << QByteArray("Jan")
+        << QByteArray() << QByteArray("1") << QByteArray("Het Baken");
+    QTest::addRow("Windows-1252") << QByteArray("Naam: Jo\xEBl \x80 Wit\r\nSchool: caf\xE9\r\n")
+                                  << QByteArray("Jo\xC3\xABl \xE2\x82\xAC Wit") << QByteArray()
+                                  << QByteArray() << QByteArray("caf\xC3\xA9");
+    QTest::addRow("UTF-8 wins where valid")
+        << QByteArray("Naam: \xC3\xAB\r\n") << QByteArray("\xC3\xAB") << QByteArray()
+        << QByteArray() << QByteArray();
+    QTest::addRow("the first filled in counts")
+        << QByteArray("Naam: \r\nNaam: Piet\r\nNaam: Klaas\r\n") << QByteArray("Piet")
+        << QByteArray() << QByteArray() << QByteArray();
+    QTest::addRow("other labels are not read")
+        << QByteArray("Achternaam: X\r\nNaam van school: Y\r\nMijn naam: Z\r\n") << QByteArray()
+        << QByteArray() << QByteArray() << QByteArray();
+    QTest::addRow("kept as written, made safe only when shown")
+        << QByteArray("Naam: =1+1 <b>\x1B[2J\r\n") << QByteArray("=1+1 <b>\x1B[2J") << QByteArray()
+        << QByteArray() << QByteArray();
+}
+
+// Only the lines after line N + 4 are read: a claim line that says "Naam:"
+// names nobody.
+void TestEntryCheck::readsContestant() {
+    QFETCH(QByteArray, trailer);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, age);
+    QFETCH(QByteArray, schoolClass);
+    QFETCH(QByteArray, school);
+    const QByteArray head = "4\r\nNaam: a\r\n0000\r\n0000\r\n0000\r\n(2,2) Naam: b\r\n3 Naam: c\r\n"
+                            "19 Naam: d\r\n";
+    const Contestant c = ReadContestant((head + trailer).toStdString(), 4);
+    QCOMPARE(Bytes(c.name), name);
+    QCOMPARE(Bytes(c.age), age);
+    QCOMPARE(Bytes(c.schoolClass), schoolClass);
+    QCOMPARE(Bytes(c.school), school);
+}
+
+// Cells of 2 to 4 can keep the car on the board for ever: the window's cycle
+// check judges such a board at once instead of following it for 10^8 moves.
+void TestEntryCheck::judgesNeverEndingRunAtOnce() {
+    TLLArray board{};
+    for (int32_t x = 1; x <= 25; ++x)
+        for (int32_t y = 1; y <= 25; ++y)
+            board[x][y] = 2;
+    EntryChecker checker;
+    const EntryCheck c = checker.Check(StartDataFileText(StartDataLines(25, board, 13, 13, 3, {})));
+    QCOMPARE(c.verdict, Verdict::Refused);
+    QVERIFY2(c.refusal.starts_with("de rit eindigt nooit: na "), c.refusal.c_str());
+    // A board that ends is judged as before, after a board that did not.
+    QCOMPARE(checker.Check(StartFile("19")).length, int64_t{19});
+}
+
+// Against the plain ant above on random boards: a quarter turn of board,
+// start cell and direction gives the turned run; a mirror image with purple
+// and red exchanged gives the mirrored run; and each has the same key.
+void TestEntryCheck::symmetriesGiveTheSameRun() {
+    std::mt19937 random(20261218);
+    EntryChecker checker;
+    int differences = 0;
+    int compared = 0;
+    for (int round = 0; round < 300; ++round) {
+        const StartData d = RandomBoard(random, true);
+        const Trace original = SimulateAnt(d);
+        const EntryCheck check = CheckData(checker, d);
+        QVERIFY(original.left);
+        QCOMPARE(check.length, int64_t(original.cells.size() - 1));
+        for (int32_t symmetry = 0; symmetry < BoardSymmetries; ++symmetry) {
+            const StartData t = TransformStartData(d, symmetry);
+            // The program's image of the board agrees with the one made here.
+            for (int32_t x = 1; x <= d.N; ++x) {
+                for (int32_t y = 1; y <= d.N; ++y) {
+                    const auto [tx, ty] = MapCell(d.N, symmetry % 4, symmetry >= 4, x, y);
+                    const int32_t v = d.Board[x][y];
+                    differences += t.Board[tx][ty] != (symmetry >= 4 ? 1 - v : v);
+                }
+            }
+            // A start on the ring reads its purple: a mirror image would
+            // need red there, which the ring never holds.
+            if (symmetry >= 4 && !StartsInside(d))
+                continue;
+            const Trace turned = SimulateAnt(t);
+            differences += !turned.left || turned.cells.size() != original.cells.size();
+            for (std::size_t k = 0; k < std::min(turned.cells.size(), original.cells.size()); ++k) {
+                const auto [x, y] = original.cells[k];
+                differences += turned.cells[k] != MapCell(d.N, symmetry % 4, symmetry >= 4, x, y);
+            }
+            const EntryCheck image = CheckData(checker, t);
+            differences += image.length != check.length || image.runKey != check.runKey;
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 300 * 6);
+    QCOMPARE(differences, 0);
+}
+
+// A record turned, mirrored with purple and red exchanged, and with cells the
+// car never reads changed, is found in every combination; a board with one
+// cell changed that the car reads is not.
+void TestEntryCheck::findsCopiesWhateverUnreadCellsHold() {
+    std::mt19937 random(7);
+    EntryChecker checker;
+    int changedReadCells = 0;
+    for (int round = 0; round < 200; ++round) {
+        StartData d = RandomBoard(random, round % 4 != 0);
+        const EntryCheck first = CheckData(checker, d);
+        if (first.verdict == Verdict::Refused)
+            continue; // a board that never ends has no run to copy
+        const Trace trace = SimulateAnt(d);
+        std::vector<std::vector<bool>> read(d.N + 2, std::vector<bool>(d.N + 2, false));
+        for (const auto& [x, y] : trace.cells)
+            if (x >= 1 && x <= d.N)
+                read[x][y] = true;
+        for (int32_t symmetry = 0; symmetry < BoardSymmetries; ++symmetry) {
+            StartData changed = d;
+            for (int32_t x = 1; x <= d.N; ++x)
+                for (int32_t y = 1; y <= d.N; ++y)
+                    if (!read[x][y])
+                        changed.Board[x][y] = std::uniform_int_distribution<int32_t>(0, 4)(random);
+            const StartData copy = TransformStartData(changed, symmetry);
+            const EntryCheck c = CheckData(checker, copy);
+            // A cell of 2 turns left for ever and a start on the ring reads
+            // purple: neither has a mirror image.
+            bool readsLeftTurner = false;
+            for (const auto& [x, y] : trace.cells)
+                readsLeftTurner = readsLeftTurner || d.Board[x][y] >= 2;
+            const bool mirrorable = StartsInside(d) && !readsLeftTurner;
+            if (symmetry < 4 || mirrorable) {
+                QVERIFY2(
+                    c.runKey == first.runKey,
+                    qPrintable(QStringLiteral("round %1, symmetry %2").arg(round).arg(symmetry)));
+                QCOMPARE(c.length, first.length);
+            }
+            // One read cell of the copy changed between purple and red.
+            const std::size_t pick =
+                std::uniform_int_distribution<std::size_t>(0, trace.cells.size() - 1)(random);
+            const auto [rx, ry] = trace.cells[pick];
+            if (rx < 1 || rx > d.N || ry < 1 || ry > d.N)
+                continue; // the start on the ring holds no cell of the board
+            StartData other = changed;
+            other.Board[rx][ry] = other.Board[rx][ry] == 0 ? 1 : 0;
+            const StartData otherCopy = TransformStartData(other, symmetry);
+            // In a short run the changed board can be a mirror image after
+            // all (a cell on the mirror's axis): that is a copy indeed.
+            if (RunIsImageOf(d, otherCopy))
+                continue;
+            const EntryCheck o = CheckData(checker, otherCopy);
+            ++changedReadCells;
+            QVERIFY2(o.verdict == Verdict::Refused || o.runKey != first.runKey,
+                     qPrintable(QStringLiteral("round %1, symmetry %2 length %3 cell %4,%5 key %6")
+                                    .arg(round)
+                                    .arg(symmetry)
+                                    .arg(first.length)
+                                    .arg(rx)
+                                    .arg(ry)
+                                    .arg(QString::fromStdString(first.runKey))));
+        }
+    }
+    QVERIFY2(changedReadCells > 1000, qPrintable(QString::number(changedReadCells)));
+    // The same through MarkCopies and MarkKnown, as the command uses them.
+    StartData d = RandomBoard(random, true);
+    d.InitX = std::max(d.InitX, 1);
+    d.InitX = std::min(d.InitX, d.N);
+    std::vector<CheckedEntry> entries;
+    for (int32_t symmetry = BoardSymmetries - 1; symmetry >= 0; --symmetry)
+        entries.push_back({"kopie-" + std::to_string(symmetry),
+                           CheckData(checker, TransformStartData(d, symmetry))});
+    entries.push_back({"b-eigen", checker.Check(StartFile("19"))});
+    MarkCopies(entries);
+    KnownRuns known;
+    known.files.emplace(entries[3].check.runKey, "records/x.txt");
+    MarkKnown(entries, known);
+    for (const CheckedEntry& e : entries) {
+        const bool own = e.name == "b-eigen";
+        const bool leader = own || e.name == "kopie-0";
+        QCOMPARE(Bytes(e.copyOf), leader ? QByteArray() : QByteArray("kopie-0"));
+        QCOMPARE(Bytes(e.knownAs), own ? QByteArray() : QByteArray("records/x.txt"));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestEntryCheck)
