@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "cli/progressline.h"
 #include "cli/outputfile.h"
+#include "cli/standardoutput.h"
 #include "contest/checktable.h"
 #include "contest/copies.h"
 #include "contest/entryjudge.h"
@@ -187,7 +188,9 @@ int RunCheckCommand(const QStringList& arguments) {
     std::vector<CheckedEntry> entries = CheckSources(
         gathered.sources, [&progress](std::size_t done) { progress.show(done); }, judging);
     progress.clear();
-    if (standardInput) {
+    if (standardInput && StandardInputWasClosed()) {
+        entries.push_back({StandardInputName, RefusedEntry("de standaardinvoer is gesloten.")});
+    } else if (standardInput) {
         EntryChecker checker;
         entries.push_back(JudgeStandardInput(checker, judging));
     }

@@ -13,6 +13,7 @@ namespace {
 bool g_outputClosed = false;
 // A closed standard output was replaced by /dev/full.
 bool g_outputOnFull = false;
+bool g_inputClosed = false;
 
 } // namespace
 
@@ -28,6 +29,7 @@ void PrepareStandardStreams() {
         // that had nothing to print succeeds. Without /dev/full, any run
         // counts as a failure.
         int opened = -1;
+        g_inputClosed = g_inputClosed || fd == STDIN_FILENO;
         if (fd == STDOUT_FILENO) {
             g_outputClosed = true;
             opened = open("/dev/full", O_WRONLY);
@@ -44,6 +46,10 @@ void PrepareStandardStreams() {
             close(opened);
         }
     }
+}
+
+bool StandardInputWasClosed() {
+    return g_inputClosed;
 }
 
 int FinishStandardOutput(const std::string& command, int status) {

@@ -14,6 +14,9 @@
 // an error to report instead of a signal that kills the process.
 void PrepareStandardStreams();
 
+// Whether the caller closed standard input (`<&-`), which now reads as empty.
+bool StandardInputWasClosed();
+
 // Flushes standard output and returns `status`, or 2 after a message on
 // standard error when anything written to it was lost (a full disk, a closed
 // standard output). Every command passes its exit status through this.

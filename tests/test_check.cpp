@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QObject>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,91 @@ QByteArray EntryBytes(const char* name) {
     return ReadBytes(QFile::encodeName(Entry(name)));
 }
 
+// A start-data file as lines: side, columns, start cell, direction, claim,
+// trailer. Written apart from the program, for the copies test.
+struct BoardFile {
+    int N = 0;
+    QList<QByteArray> columns; // columns[x - 1][y - 1], y from the top
+    int x = 0;
+    int y = 0; // from the top
+    int o = 0;
+    QList<QByteArray> rest; // claim and trailer lines
+
+    static BoardFile Parse(const QByteArray& text) {
+        const QList<QByteArray> lines = text.split('\n');
+        BoardFile b;
+        b.N = lines[0].trimmed().toInt();
+        for (int k = 1; k <= b.N; ++k)
+            b.columns << lines[k].trimmed();
+        const QByteArray start = lines[b.N + 1];
+        const int comma = start.indexOf(',');
+        b.x = start.mid(1, comma - 1).toInt();
+        b.y = b.N + 1 - start.mid(comma + 1, start.indexOf(')') - comma - 1).toInt();
+        b.o = lines[b.N + 2].left(1).toInt();
+        for (int k = b.N + 3; k < lines.size(); ++k)
+            b.rest << lines[k].trimmed();
+        return b;
+    }
+
+    QByteArray text() const {
+        QByteArray out = QByteArray::number(N) + "\r\n";
+        for (const QByteArray& c : columns)
+            out += c + "\r\n";
+        out += "(" + QByteArray::number(x) + "," + QByteArray::number(N + 1 - y) +
+               ") Startpositie auto\r\n" + QByteArray::number(o) + " Startrichting auto\r\n";
+        for (const QByteArray& line : rest)
+            out += line + "\r\n";
+        return out;
+    }
+
+    char& cell(int cx, int cy) { return columns[cx - 1][cy - 1]; }
+
+    // A quarter turn to the right of board, start cell and direction.
+    BoardFile turned() const {
+        BoardFile t = *this;
+        for (int cx = 1; cx <= N; ++cx)
+            for (int cy = 1; cy <= N; ++cy)
+                t.columns[N - cy][cx - 1] = columns[cx - 1][cy - 1];
+        t.x = N + 1 - y;
+        t.y = x;
+        t.o = o % 4 + 1;
+        return t;
+    }
+
+    // Left and right exchanged, with purple (0) and red (1) exchanged too.
+    BoardFile mirrored() const {
+        BoardFile m = *this;
+        for (int cx = 1; cx <= N; ++cx)
+            for (int cy = 1; cy <= N; ++cy) {
+                const char c = columns[cx - 1][cy - 1];
+                m.columns[N - cx][cy - 1] = c == '0' ? '1' : c == '1' ? '0' : c;
+            }
+        m.x = N + 1 - x;
+        m.o = o == 1 ? 3 : o == 3 ? 1 : o;
+        return m;
+    }
+
+    // The cells the car reads, by a plain Langton's ant: purple turns right.
+    QList<QPair<int, int>> readCells() const {
+        QList<QByteArray> board = columns;
+        int cx = x, cy = y, heading = o;
+        QList<QPair<int, int>> read;
+        for (;;) {
+            if (!read.contains(qMakePair(cx, cy)))
+                read << qMakePair(cx, cy);
+            const char v = board[cx - 1][cy - 1];
+            heading = v == '0' ? heading % 4 + 1 : (heading + 2) % 4 + 1;
+            const int nx = cx + (heading == 1 ? -1 : heading == 3 ? 1 : 0);
+            const int ny = cy + (heading == 2 ? -1 : heading == 4 ? 1 : 0);
+            if (nx < 1 || nx > N || ny < 1 || ny > N)
+                return read;
+            board[cx - 1][cy - 1] = v == '0' ? '1' : '0';
+            cx = nx;
+            cy = ny;
+        }
+    }
+};
+
 } // namespace
 
 class TestCheck : public QObject {
@@ -72,6 +158,15 @@ class TestCheck : public QObject {
     void escapesNamesInMessages_data();
     void escapesNamesInMessages();
     void namesTheCauseOfUnicodeFiles();
+    void undoesWhatEditorsDid_data();
+    void undoesWhatEditorsDid();
+    void saysWhatAFileThatIsNoTextIs_data();
+    void saysWhatAFileThatIsNoTextIs();
+    void namesContestants();
+    void findsCopiesOfARecord();
+    void readsStandardInput_data();
+    void readsStandardInput();
+    void judgesNeverEndingRunAtOnce();
 };
 
 void TestCheck::ranksFixtureFolder() {
@@ -538,6 +633,262 @@ void TestCheck::namesTheCauseOfUnicodeFiles() {
                                            "UTF-16 opgeslagen; het moet gewone tekst (ASCII) "
                                            "zijn.\",,,,,,,\"na omzetten: lengte 19 (UTF-16 naar "
                                            "gewone tekst)\"\r\n"));
+}
+
+void TestCheck::undoesWhatEditorsDid_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("change");
+    // Filled in with a name beyond ASCII, which comes through every change.
+    const QByteArray entry =
+        EntryBytes("ok-start.txt").replace("Naam: \r\n", "Naam: Chlo\xC3\xAB\r\n");
+    const QString text = QString::fromUtf8(entry);
+    const auto encoded = [&](QStringConverter::Encoding encoding, const QByteArray& mark) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
+        return mark + QByteArray(encoder.encode(text));
+    };
+    const QByteArray utf32 = encoded(QStringConverter::Utf32LE, QByteArray("\xFF\xFE\0\0", 4));
+    const auto utf16 = [&](bool little) {
+        return little ? encoded(QStringConverter::Utf16LE, "\xFF\xFE")
+                      : encoded(QStringConverter::Utf16BE, "\xFE\xFF");
+    };
+    QTest::addRow("UTF-8 byte-order mark")
+        << "\xEF\xBB\xBF" + entry << QByteArray("byte-order mark weg");
+    QTest::addRow("UTF-16 LE") << utf16(true) << QByteArray("UTF-16 naar gewone tekst");
+    QTest::addRow("UTF-16 BE") << utf16(false) << QByteArray("UTF-16 naar gewone tekst");
+    QTest::addRow("UTF-32 LE") << utf32 << QByteArray("UTF-32 naar gewone tekst");
+    QTest::addRow("doubled line ends") << QByteArray(entry).replace("\r\n", "\r\r\n")
+                                       << QByteArray("dubbele regeleinden (CR CR LF) enkel");
+    QTest::addRow("blanks after the numbers")
+        << QByteArray(entry).replace("4\r\n0000", "4 \t\r\n0000")
+        << QByteArray("spaties na de getallen weg");
+    QTest::addRow("mark and doubled line ends")
+        << "\xEF\xBB\xBF" + QByteArray(entry).replace("\r\n", "\r\r\n")
+        << QByteArray("byte-order mark weg, dubbele regeleinden (CR CR LF) enkel");
+}
+
+// A file whose only fault an editor or a mail program made stays refused, as
+// "Ophalen" refuses it, with the length its board gives once that is undone;
+// --ruim ranks it, naming the change.
+void TestCheck::undoesWhatEditorsDid() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, change);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(WriteBytes(folder + "/e.txt", bytes));
+    const RawRun strict = RunRaw({"check", "--csv", "e.txt"}, dir.path());
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY2(strict.out.startsWith(CsvHeader + "e.txt,,,,,,\"geweigerd: Regel "),
+             strict.out.constData());
+    QVERIFY2(
+        strict.out.endsWith("\",Chlo\xC3\xAB,,,,,,\"na omzetten: lengte 19 (" + change + ")\"\r\n"),
+        strict.out.constData());
+
+    const RawRun lenient = RunRaw({"check", "--csv", "--ruim", "e.txt"}, dir.path());
+    QCOMPARE(lenient.err, QByteArray());
+    QCOMPARE(lenient.exitCode, 0);
+    QCOMPARE(lenient.out,
+             CsvHeader + "e.txt,4,\"(2,2)\",3,19,19,ok,Chlo\xC3\xAB,,,,1,,\"omgezet: " + change +
+                 "\"\r\n");
+}
+
+void TestCheck::saysWhatAFileThatIsNoTextIs_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kind");
+    // A Word document is a ZIP file whose members include word/document.xml;
+    // each member starts with a local header that names it.
+    const auto member = [](const QByteArray& name, const QByteArray& data) {
+        QByteArray header("PK\3\4\x14\0\0\0\0\0\0\0\0\0\0\0\0\0", 18);
+        const auto le32 = [](int v) {
+            return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24);
+        };
+        header += le32(int(data.size())) + le32(int(data.size()));
+        header += QByteArray(1, char(name.size())) + '\0' + QByteArray(2, '\0');
+        return header + name + data;
+    };
+    QTest::addRow("RTF") << QByteArray("{\\rtf1\\ansi 8\\par 00000100\\par}")
+                         << QByteArray("een RTF-bestand (opgemaakte tekst)");
+    QTest::addRow("Word") << member("[Content_Types].xml", "<Types/>") +
+                                 member("word/document.xml", "<w:document/>")
+                          << QByteArray("een Word-document");
+    QTest::addRow("other ZIP") << member("a.txt", "8") << QByteArray("een ZIP-archief");
+    QTest::addRow("PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+                         << QByteArray("een PDF-bestand");
+    QTest::addRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20)
+                         << QByteArray("een afbeelding (PNG)");
+    QTest::addRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)
+                          << QByteArray("een afbeelding (JPEG)");
+}
+
+void TestCheck::saysWhatAFileThatIsNoTextIs() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kind);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(QFile::encodeName(dir.path()) + "/inzending.txt", bytes));
+    const RawRun r = RunRaw({"check", "inzending.txt"}, dir.path());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains("geweigerd: dit is geen tekstbestand maar " + kind +
+                            "; bewaar de startgegevens met \"Bewaren\" als gewone tekst.\n"),
+             r.out.constData());
+}
+
+// The name filled in reaches the table and the CSV with the same escaping as
+// file names, UTF-8 or Windows-1252; --zonder-namen leaves every name out.
+void TestCheck::namesContestants() {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray entry = EntryBytes("groot.txt");
+    const QByteArray blank = "Naam: \r\nLeeftijd: \r\nKlas: \r\nSchool: \r\n";
+    QVERIFY(WriteBytes(folder + "/a.txt",
+                       QByteArray(entry).replace(blank, "naam : Chlo\xC3\xAB Smit\r\nKlas: 2b\r\n"
+                                                        "School: Lyceum Oost\r\nLeeftijd:13\r\n")));
+    QVERIFY(WriteBytes(folder + "/b.txt", QByteArray(EntryBytes("ok-start.txt"))
+                                              .replace(blank, "Naam: =Jo\xEBl\x1B[2J " +
+                                                                  QByteArray(300, 'x') + "\r\n")));
+    const RawRun csv = RunRaw({"check", "--csv", "a.txt", "b.txt"}, dir.path());
+    QCOMPARE(csv.exitCode, 0);
+    QCOMPARE(csv.out, CsvHeader + "b.txt,4,\"(2,2)\",3,19,19,ok,\"'=Jo\xC3\xABl\\x1B[2J " +
+                          QByteArray(300, 'x') +
+                          "\",,,,1,,\r\n"
+                          "a.txt,10,\"(5,5)\",2,40,40,ok,\"Chlo\xC3\xAB Smit\",13,2b,\"Lyceum "
+                          "Oost\",1,,\r\n");
+    const RawRun table = RunRaw({"check", "a.txt", "b.txt"}, dir.path());
+    QCOMPARE(table.out,
+             QByteArray("plaats  naam                      bestand   N  start  richting  claim  "
+                        "lengte  oordeel\n"
+                        "     1  =Jo\xC3\xABl\\x1B[2J xxxxxxxxxx…  b.txt     4  (2,2)         3  "
+                        "   19      19  ok\n"
+                        "     1  Chlo\xC3\xAB Smit                a.txt    10  (5,5)         2  "
+                        "   40      40  ok\n"));
+    for (const QByteArray& format : {QByteArray("--csv"), QByteArray("--zonder-namen")}) {
+        const RawRun anonymous =
+            RunRaw({"check", "--zonder-namen", format, "a.txt", "b.txt"}, dir.path());
+        QCOMPARE(anonymous.exitCode, 0);
+        for (const char* name : {"Chlo", "Jo", "Lyceum", "2b", "13,"})
+            QVERIFY2(!anonymous.out.contains(name), anonymous.out.constData());
+    }
+}
+
+// The published 8 x 8 record, turned, mirrored with purple and red exchanged
+// and with the cells the car never reads changed, is found in every
+// combination by --bekend and as a copy of the first entry; a board with one
+// cell changed that the car reads is not.
+void TestCheck::findsCopiesOfARecord() {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(QDir(dir.path()).mkdir("records"));
+    const QByteArray record =
+        ReadBytes(QFile::encodeName(TestsFolder() + "/../records/T2012auto8.txt"));
+    QVERIFY(WriteBytes(folder + "/records/T2012auto8.txt", record));
+    QVERIFY(WriteBytes(folder + "/records/T2012auto4.txt",
+                       ReadBytes(QFile::encodeName(TestsFolder() + "/../records/T2012auto4.txt"))));
+    const BoardFile original = BoardFile::Parse(record);
+    const QList<QPair<int, int>> read = original.readCells();
+    QVERIFY(read.size() < 64); // some cells are never read
+
+    QList<QByteArray> arguments = {"check", "--csv", "--bekend", "records"};
+    int files = 0;
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        for (int turns = 0; turns < 4; ++turns) {
+            for (int unread = 0; unread < 2; ++unread) {
+                BoardFile b = original;
+                if (unread == 1)
+                    for (int cx = 1; cx <= b.N; ++cx)
+                        for (int cy = 1; cy <= b.N; ++cy)
+                            if (!read.contains(qMakePair(cx, cy)))
+                                b.cell(cx, cy) = b.cell(cx, cy) == '0' ? '1' : '0';
+                if (mirror == 1)
+                    b = b.mirrored();
+                for (int k = 0; k < turns; ++k)
+                    b = b.turned();
+                const QByteArray name = "kopie-" + QByteArray::number(mirror) +
+                                        QByteArray::number(turns) + QByteArray::number(unread) +
+                                        ".txt";
+                QVERIFY(WriteBytes(folder + "/" + name, b.text()));
+                arguments << name;
+                ++files;
+            }
+        }
+    }
+    // One read cell changed (the start cell): another run.
+    BoardFile other = original;
+    other.cell(read[5].first, read[5].second) =
+        other.cell(read[5].first, read[5].second) == '0' ? '1' : '0';
+    QVERIFY(WriteBytes(folder + "/anders.txt", other.text()));
+    arguments << "anders.txt";
+
+    const RawRun r = RunRaw(arguments, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QList<QByteArray> rows = r.out.split('\n');
+    QCOMPARE(rows.size(), files + 3);
+    QVERIFY2(rows[1].startsWith("kopie-000.txt,8,\"(2,8)\",4,487,487,ok,,,,,1,"
+                                "\"bekend: records/T2012auto8.txt\","),
+             rows[1].constData());
+    for (int k = 2; k <= files; ++k)
+        QVERIFY2(rows[k].contains(",487,ok,,,,,1,\"kopie-000.txt; bekend: "
+                                  "records/T2012auto8.txt\","),
+                 rows[k].constData());
+    QVERIFY2(rows[files + 1].startsWith("anders.txt,") && !rows[files + 1].contains("kopie") &&
+                 !rows[files + 1].contains("bekend"),
+             rows[files + 1].constData());
+}
+
+void TestCheck::readsStandardInput_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addRow("a file") << "$T check - < entries/ok-start.txt" << 0
+                            << QByteArray("(standaardinvoer)  4  (2,2)") << QByteArray();
+    QTest::addRow("a pipe, with files")
+        << "cat entries/te-laag.txt | $T check --csv entries/groot.txt -" << 0
+        << QByteArray("\r\n(standaardinvoer),6,\"(1,6)\",4,12,43,\"claim te laag\"")
+        << QByteArray();
+    QTest::addRow("empty") << "$T check - < /dev/null" << 1
+                           << QByteArray("geweigerd: Regel 1: het bestand is leeg.")
+                           << QByteArray();
+    QTest::addRow("too large") << "head -c 2000000 /dev/zero | $T check -" << 1
+                               << QByteArray("geweigerd: Het bestand is groter dan 1 MB.")
+                               << QByteArray();
+    QTest::addRow("closed") << "$T check - <&-" << 1
+                            << QByteArray("geweigerd: de standaardinvoer is gesloten.")
+                            << QByteArray();
+    QTest::addRow("twice") << "$T check - - < entries/ok-start.txt" << 2 << QByteArray()
+                           << QByteArray("- (de standaardinvoer) kan maar één keer.");
+    QTest::addRow("a file named -")
+        << "cd \"$(mktemp -d)\" && cp \"$OLDPWD/entries/ok-start.txt\" ./- && $T check ./-" << 0
+        << QByteArray("./-      4  (2,2)") << QByteArray();
+}
+
+// "-" reads an entry from standard input, as "--html -" writes to standard
+// output; a file of that name is "./-".
+void TestCheck::readsStandardInput() {
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const CommandText r = RunTelmarisShell(script, RunSetup{.folder = TestsFolder()});
+    QCOMPARE(r.status, exitCode);
+    QVERIFY2(r.out.toUtf8().contains(out), qPrintable(r.out));
+    QVERIFY2(r.err.toUtf8().contains(err), qPrintable(r.err));
+}
+
+// A board whose cells of 2 trap the car is judged at once, by check and by
+// render alike, with a verdict that says the run never ends.
+void TestCheck::judgesNeverEndingRunAtOnce() {
+    QTemporaryDir dir;
+    QByteArray text = "25\r\n";
+    for (int k = 0; k < 25; ++k)
+        text += QByteArray(25, '2') + "\r\n";
+    text += "(13,13) Startpositie auto\r\n3 Startrichting auto\r\n"
+            "- Aantal stappen van de auto: de auto komt nooit aan de rand\r\n";
+    QVERIFY(WriteBytes(QFile::encodeName(dir.path()) + "/rond.txt", text));
+    const RawRun check = RunRaw({"check", "rond.txt"}, dir.path());
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.out.contains("geweigerd: de rit eindigt nooit: na "), check.out.constData());
+    const RawRun render = RunRaw({"render", "rond.txt"}, dir.path());
+    QCOMPARE(render.exitCode, 1);
+    QVERIFY2(render.err.contains("rond.txt: geweigerd: de rit eindigt nooit: na "),
+             render.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCheck)
