@@ -171,10 +171,11 @@ int RunCheckCommand(const QStringList& arguments) {
         if (!known.usageError.empty())
             return ShowUsageError(command, "--bekend: " + known.usageError);
     }
-    // The page never replaces an entry it reports on.
+    // The page never replaces an entry it reports on, nor a known file.
     if (pageToFile) {
-        if (const std::string refusal = InputFiles(gathered.sources).refusal(pageName);
-            !refusal.empty()) {
+        std::vector<EntrySource> inputs = gathered.sources;
+        inputs.insert(inputs.end(), known.sources.begin(), known.sources.end());
+        if (const std::string refusal = InputFiles(inputs).refusal(pageName); !refusal.empty()) {
             return ShowUsageError(command, refusal);
         }
     }

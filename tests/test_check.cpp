@@ -533,6 +533,10 @@ void TestCheck::refusesAnOutputThatIsAnInput_data() {
         << QList<QByteArray>{"--html", "map/uitslag.html", "map"}
         << QByteArray("'map/uitslag.html' is ook een invoerbestand; kies een andere naam voor "
                       "de uitvoer.");
+    QTest::addRow("a known file")
+        << QList<QByteArray>{"--bekend", "map", "--html", "map/uitslag.html", "f.txt"}
+        << QByteArray("'map/uitslag.html' is ook een invoerbestand; kies een andere naam voor "
+                      "de uitvoer.");
     QTest::addRow("in a folder given by another path")
         << QList<QByteArray>{"--html", "map/uitslag.html", "./map/"}
         << QByteArray("'map/uitslag.html' is hetzelfde bestand als de invoer "
