@@ -61,9 +61,9 @@ const char* const Help =
     "Een bestand dat geen tekst is (RTF, Word, PDF, een afbeelding) zegt wat het is.\n"
     "\n"
     "Opties:\n"
-    "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad; de kolommen\n"
-    "              bestand, N, start, richting, claim, lengte, oordeel, naam,\n"
-    "              leeftijd, klas, school, plaats, kopie van, opmerking\n"
+    "  --csv       schrijf de rijen als CSV (RFC 4180) voor een rekenblad, met de\n"
+    "              kolommen bestand, N, start, richting, claim, lengte, oordeel,\n"
+    "              naam, leeftijd, klas, school, plaats, kopie van, opmerking\n"
     "  --html PAGINA  schrijf ook een losse HTML-pagina met de uitslag per afmeting\n"
     "              en een plaatje van het eindbord bij de eerste 20 inzendingen per\n"
     "              afmeting (aanwijzen of aanklikken toont het startbord) naar het\n"
@@ -198,7 +198,7 @@ int RunCheckCommand(const QStringList& arguments) {
     if (parser.isSet(knownOption)) {
         const KnownRuns runs = ReadKnownRuns(known.sources);
         for (const std::string& unread : runs.unread)
-            ShowMessage(command, "--bekend: " + TerminalSafe(unread) + " (overgeslagen)");
+            ShowMessage(command, "--bekend: " + unread + " (overgeslagen)");
         MarkKnown(entries, runs);
     }
     MarkCopies(entries);

@@ -30,7 +30,7 @@ table { border-collapse: collapse; margin: 0 0 2em 0; }
 caption { text-align: left; font-weight: bold; font-size: 1.3em; padding: 0.4em 0; }
 th, td { border: 1px solid #999; padding: 0.25em 0.5em; vertical-align: middle; }
 thead th { background: #eee; text-align: left; }
-tbody th { font-weight: normal; text-align: left; word-break: break-all; }
+tbody th { font-weight: normal; text-align: left; overflow-wrap: anywhere; }
 td.getal { text-align: right; font-variant-numeric: tabular-nums; }
 .bord { display: block; width: 200px; height: 200px; cursor: pointer; }
 .bord img { display: block; width: 200px; height: 200px; }
