@@ -4,6 +4,9 @@
 #include "path/endrun.h"
 #include "path/runshape.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -92,7 +95,10 @@ EntryCheck EntryChecker::Check(std::string_view bytes, StartData* data) {
     }
     run.WriteTo(s);
     c.length = s.PC;
-    c.runKey = RunShapeKey(FinishedRun{d, s.BezoekCountArray, s.NewX, s.NewY});
+    // Hashed, so that a mailbox of many thousand entries keeps 32 bytes each.
+    const std::string shape = RunShapeKey(FinishedRun{d, s.BezoekCountArray, s.NewX, s.NewY});
+    c.runKey = QCryptographicHash::hash(QByteArrayView(shape), QCryptographicHash::Sha256)
+                   .toStdString();
 
     if (!c.claim) {
         c.verdict = Verdict::NoClaim;

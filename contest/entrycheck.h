@@ -40,7 +40,8 @@ struct EntryCheck {
     std::optional<int64_t> claim; // line N + 4; beyond 64 bits it is clamped
     std::string claimText;        // the claim in decimal as written, without leading zeros
     int64_t length = 0;           // steps until the car reaches the edge
-    // The run up to the board's symmetries (RunShapeKey): equal for copies.
+    // The run up to the board's symmetries: SHA-256 of RunShapeKey, equal
+    // exactly for copies.
     std::string runKey;
 };
 

@@ -763,7 +763,7 @@ void TestEntryCheck::findsCopiesWhateverUnreadCellsHold() {
                                     .arg(first.length)
                                     .arg(rx)
                                     .arg(ry)
-                                    .arg(QString::fromStdString(first.runKey))));
+                                    .arg(QString::fromLatin1(QByteArray::fromStdString(first.runKey).toHex()))));
         }
     }
     QVERIFY2(changedReadCells > 1000, qPrintable(QString::number(changedReadCells)));
