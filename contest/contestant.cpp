@@ -57,9 +57,8 @@ std::string AsUtf8(std::string_view text) {
 } // namespace
 
 Contestant ReadContestant(std::string_view bytes, int32_t N) {
-    const std::string text = AsUtf8(bytes.substr(LineStart(bytes, std::size_t(N) + 5)));
     Contestant c;
-    std::string_view rest = text;
+    std::string_view rest = bytes.substr(LineStart(bytes, std::size_t(N) + 5));
     while (!rest.empty()) {
         const std::size_t end = rest.find_first_of("\r\n");
         const std::string_view line = rest.substr(0, end);
@@ -68,14 +67,15 @@ Contestant ReadContestant(std::string_view bytes, int32_t N) {
         if (colon == std::string_view::npos)
             continue;
         const std::string_view label = Trimmed(line.substr(0, colon));
-        const std::string_view value = Trimmed(line.substr(colon + 1));
         std::string* field = SameLabel(label, "naam")       ? &c.name
                              : SameLabel(label, "leeftijd") ? &c.age
                              : SameLabel(label, "klas")     ? &c.schoolClass
                              : SameLabel(label, "school")   ? &c.school
                                                             : nullptr;
+        // Each line on its own: a line typed in another editor than the rest
+        // still reads right.
         if (field != nullptr && field->empty())
-            *field = std::string(value);
+            *field = AsUtf8(Trimmed(line.substr(colon + 1)));
     }
     return c;
 }

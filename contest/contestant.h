@@ -12,6 +12,6 @@
 // line N + 4 of the form LABEL:VALUE, where LABEL is one of naam, leeftijd,
 // klas or school in any case with blanks around it; lines may come in any
 // order, and missing ones stay empty (for a label given twice the first value
-// filled in counts). The lines are taken as UTF-8 when they are valid UTF-8,
+// filled in counts). Each line is taken as UTF-8 when it is valid UTF-8,
 // otherwise as Windows-1252 (what older Windows editors write).
 Contestant ReadContestant(std::string_view bytes, int32_t N);

@@ -615,6 +615,9 @@ void TestEntryCheck::readsContestant_data() {
     QTest::addRow("Windows-1252") << QByteArray("Naam: Jo\xEBl \x80 Wit\r\nSchool: caf\xE9\r\n")
                                   << QByteArray("Jo\xC3\xABl \xE2\x82\xAC Wit") << QByteArray()
                                   << QByteArray() << QByteArray("caf\xC3\xA9");
+    QTest::addRow("each line as it is written")
+        << QByteArray("Naam: Chlo\xC3\xAB\r\nSchool: caf\xE9\r\n") << QByteArray("Chlo\xC3\xAB")
+        << QByteArray() << QByteArray() << QByteArray("caf\xC3\xA9");
     QTest::addRow("UTF-8 wins where valid")
         << QByteArray("Naam: \xC3\xAB\r\n") << QByteArray("\xC3\xAB") << QByteArray()
         << QByteArray() << QByteArray();
@@ -763,7 +766,8 @@ void TestEntryCheck::findsCopiesWhateverUnreadCellsHold() {
                                     .arg(first.length)
                                     .arg(rx)
                                     .arg(ry)
-                                    .arg(QString::fromLatin1(QByteArray::fromStdString(first.runKey).toHex()))));
+                                    .arg(QString::fromLatin1(
+                                        QByteArray::fromStdString(first.runKey).toHex()))));
         }
     }
     QVERIFY2(changedReadCells > 1000, qPrintable(QString::number(changedReadCells)));
