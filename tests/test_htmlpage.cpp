@@ -277,9 +277,17 @@ void TestHtmlPage::pageShowsHostileNamesAsText() {
     const QByteArray refused = ReadBytes(TestsFolder() + "/entries/kort.txt");
     QList<QByteArray> arguments = {"check", "--html", "uitslag.html", "--"};
     const QList<HostileName> names = HostileNames();
+    // The same names as schools filled in, where they are one line of UTF-8
+    // (a line that is no UTF-8 is read as Windows-1252).
+    const auto asSchool = [](const HostileName& h) {
+        return !h.name.contains('\r') && !h.name.contains('\n') &&
+               QString::fromUtf8(h.name).toUtf8() == h.name && h.name.trimmed() == h.name;
+    };
     for (const HostileName& h : names) {
         // Each name once read (with pictures) and once refused.
-        QVERIFY(PlaceFile(folder, "ok/" + h.name, entry));
+        QVERIFY(PlaceFile(folder, "ok/" + h.name,
+                          asSchool(h) ? QByteArray(entry).replace("School: ", "School: " + h.name)
+                                      : entry));
         QVERIFY(PlaceFile(folder, "weg/" + h.name, refused));
         arguments << "ok/" + h.name << "weg/" + h.name;
     }
@@ -299,6 +307,9 @@ void TestHtmlPage::pageShowsHostileNamesAsText() {
         const QString shown = DomText(QString::fromUtf8(h.shown));
         QVERIFY2(dom.contains("<th scope=\"row\">ok/" + shown + "</th>"), h.tag);
         QVERIFY2(dom.contains("<th scope=\"row\">weg/" + shown + "</th>"), h.tag);
+        if (asSchool(h))
+            QVERIFY2(dom.contains("<th scope=\"row\">ok/" + shown + "</th><td>" + shown + "</td>"),
+                     h.tag);
     }
 }
 
