@@ -30,17 +30,17 @@ bool SameLabel(std::string_view label, std::string_view expected) {
 }
 
 // Where line `lineNo` (from 1) starts, with the reader's line ends; the
-// text's end when it has fewer lines.
+// text's end when it has fewer lines. One pass over the bytes.
 std::size_t LineStart(std::string_view text, std::size_t lineNo) {
-    std::size_t at = 0;
-    for (std::size_t k = 1; k < lineNo && at < text.size(); ++k) {
-        const std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos)
-            return text.size();
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        at = end + (crlf ? 2 : 1);
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (line == lineNo)
+            return at;
+        const char c = text[at];
+        if (c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
+            ++line;
     }
-    return std::min(at, text.size());
+    return text.size();
 }
 
 std::string AsUtf8(std::string_view text) {

@@ -42,6 +42,7 @@ bool IsBlank(char c) {
 
 EntryChecker::EntryChecker() : m_state(std::make_unique<ProgramState>()) {
     SetStartValues(*m_state);
+    m_run = std::make_unique<EndRun>(*m_state);
 }
 
 EntryChecker::~EntryChecker() = default;
@@ -79,7 +80,8 @@ EntryCheck EntryChecker::Check(std::string_view bytes, StartData* data) {
     s.GameStatus = G23;
     // The window's cycle check: a board whose cells of 2 to 4 keep the car
     // on it is judged as soon as board and car repeat a state.
-    EndRun run(s);
+    EndRun& run = *m_run;
+    run.Restart(s);
     switch (run.Advance(MaxRunSteps)) {
     case EndRun::Outcome::Edge:
         break;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "base/state.h"
 #include "base/startdata.h"
+#include "base/state.h"
+#include "path/endrun.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,8 @@ class EntryChecker {
 
   private:
     std::unique_ptr<ProgramState> m_state;
+    // The window's cycle check, started over for each entry.
+    std::unique_ptr<EndRun> m_run;
 };
 
 // An entry that was refused before the reader saw it, for example a file that

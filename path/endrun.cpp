@@ -56,6 +56,30 @@ EndRun::EndRun(const ProgramState& s)
 
 EndRun::~EndRun() = default;
 
+void EndRun::Restart(const ProgramState& s) {
+    ProgramState& r = *m_run;
+    r.GameNSize = s.GameNSize;
+    r.PixellArray = s.PixellArray;
+    r.BezoekCountArray = s.BezoekCountArray;
+    r.OldX = s.OldX;
+    r.OldY = s.OldY;
+    r.OldO = s.OldO;
+    r.NewX = s.NewX;
+    r.NewY = s.NewY;
+    r.NewO = s.NewO;
+    r.PC = s.PC;
+    r.GameStatus = G23;
+    m_hash = 0;
+    for (int32_t x = 0; x < Side; ++x)
+        for (int32_t y = 0; y < Side; ++y)
+            m_hash ^= Key(x, y, r.PixellArray[x][y]);
+    m_power = 1;
+    m_sinceSnapshot = 0;
+    m_period = 0;
+    m_outcome = Outcome::Going;
+    TakeSnapshot();
+}
+
 int32_t EndRun::Moves() const {
     return m_run->PC;
 }

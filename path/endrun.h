@@ -37,6 +37,11 @@ class EndRun {
     EndRun(const EndRun&) = delete;
     EndRun& operator=(const EndRun&) = delete;
 
+    // Starts over on the run `s` holds, as a new EndRun(s) would, taking only
+    // what a run uses (size, board, counts, Old, New, PC): for a caller that
+    // follows many runs, without copying a whole state each time.
+    void Restart(const ProgramState& s);
+
     // Makes up to `moves` more moves and says how the run stands.
     Outcome Advance(int64_t moves);
     Outcome outcome() const { return m_outcome; }

@@ -78,14 +78,22 @@ std::string RunShapeKey(const FinishedRun& run) {
     const StartData& d = run.start;
     const int32_t N = d.N;
     const auto side = std::size_t(N);
-    // Which cells of 1..N the car read: every cell it left, and its last one.
-    std::vector<char> read(side * side, 0);
-    for (int32_t x = 1; x <= N; ++x)
-        for (int32_t y = 1; y <= N; ++y)
-            read[std::size_t(x - 1) * side + std::size_t(y - 1)] =
-                run.visits[std::size_t(x)][std::size_t(y)] > 0;
-    if (run.lastX >= 1 && run.lastX <= N && run.lastY >= 1 && run.lastY <= N)
-        read[std::size_t(run.lastX - 1) * side + std::size_t(run.lastY - 1)] = 1;
+    // The cells of 1..N the car read: every cell it left, and its last one.
+    struct ReadCell {
+        int32_t x;
+        int32_t y;
+        int32_t value;
+    };
+    std::vector<ReadCell> read;
+    read.reserve(side * side);
+    for (int32_t x = 1; x <= N; ++x) {
+        for (int32_t y = 1; y <= N; ++y) {
+            const bool last = x == run.lastX && y == run.lastY;
+            if (run.visits[std::size_t(x)][std::size_t(y)] > 0 || last) {
+                read.push_back({x, y, d.Board[std::size_t(x)][std::size_t(y)]});
+            }
+        }
+    }
     // The start cell may lie outside the board, where it holds 0.
     const bool startInside = d.InitX >= 1 && d.InitX <= N && d.InitY >= 1 && d.InitY <= N;
     const int32_t startValue =
@@ -93,7 +101,6 @@ std::string RunShapeKey(const FinishedRun& run) {
 
     std::string best;
     std::string image;
-    std::string cells(side * side, '.');
     for (int32_t symmetry = 0; symmetry < BoardSymmetries; ++symmetry) {
         const bool mirrored = symmetry >= 4;
         image.clear();
@@ -105,18 +112,14 @@ std::string RunShapeKey(const FinishedRun& run) {
         AppendNumber(image, TransformDirection(symmetry, d.InitO));
         image += CellKind(startValue, mirrored);
         image += ':';
-        std::fill(cells.begin(), cells.end(), '.');
-        for (int32_t x = 1; x <= N; ++x) {
-            for (int32_t y = 1; y <= N; ++y) {
-                if (!read[std::size_t(x - 1) * side + std::size_t(y - 1)])
-                    continue;
-                int32_t tx = x, ty = y;
-                TransformCell(N, symmetry, tx, ty);
-                cells[std::size_t(tx - 1) * side + std::size_t(ty - 1)] =
-                    CellKind(d.Board[std::size_t(x)][std::size_t(y)], mirrored);
-            }
+        const std::size_t cells = image.size();
+        image.append(side * side, '.');
+        for (const ReadCell& c : read) {
+            int32_t tx = c.x, ty = c.y;
+            TransformCell(N, symmetry, tx, ty);
+            image[cells + std::size_t(tx - 1) * side + std::size_t(ty - 1)] =
+                CellKind(c.value, mirrored);
         }
-        image += cells;
         if (symmetry == 0 || image < best)
             best = image;
     }
