@@ -32,11 +32,14 @@ int32_t SideOnFirstLine(std::string_view bytes) {
 CheckedEntry JudgeEntry(EntryChecker& checker, std::string name, std::string_view bytes,
                         const JudgeOptions& options) {
     CheckedEntry entry{std::move(name), {}};
+    // Check fills in the data when the reader took the file; a side of 0
+    // left here means the reader refused it (not the run).
     StartData data;
+    data.N = 0;
     entry.check = checker.Check(bytes, &data);
     std::string_view judged = bytes;
     std::string converted;
-    if (entry.check.verdict == Verdict::Refused) {
+    if (entry.check.verdict == Verdict::Refused && data.N == 0) {
         if (const std::string kind = NonTextKind(bytes); !kind.empty()) {
             entry.check = RefusedEntry("dit is geen tekstbestand maar " + kind +
                                        "; bewaar de startgegevens met \"Bewaren\" als gewone "

@@ -881,14 +881,19 @@ void TestCheck::readsStandardInput() {
 void TestCheck::judgesNeverEndingRunAtOnce() {
     QTemporaryDir dir;
     QByteArray text = "25\r\n";
+    // Blanks after a column, which the reader passes over, are no editor's
+    // change to undo here.
     for (int k = 0; k < 25; ++k)
-        text += QByteArray(25, '2') + "\r\n";
+        text += QByteArray(25, '2') + (k == 3 ? "  \r\n" : "\r\n");
     text += "(13,13) Startpositie auto\r\n3 Startrichting auto\r\n"
-            "- Aantal stappen van de auto: de auto komt nooit aan de rand\r\n";
+            "- Aantal stappen van de auto: de auto komt nooit aan de rand\r\nNaam: Sam\r\n";
     QVERIFY(WriteBytes(QFile::encodeName(dir.path()) + "/rond.txt", text));
     const RawRun check = RunRaw({"check", "rond.txt"}, dir.path());
     QCOMPARE(check.exitCode, 1);
-    QVERIFY2(check.out.contains("geweigerd: de rit eindigt nooit: na "), check.out.constData());
+    QVERIFY2(check.out.contains("\n     –  Sam   rond.txt  –  –             –      –       –  "
+                                "geweigerd: de rit eindigt nooit: na "),
+             check.out.constData());
+    QVERIFY2(!check.out.contains("omzetten"), check.out.constData());
     const RawRun render = RunRaw({"render", "rond.txt"}, dir.path());
     QCOMPARE(render.exitCode, 1);
     QVERIFY2(render.err.contains("rond.txt: geweigerd: de rit eindigt nooit: na "),
