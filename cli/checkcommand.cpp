@@ -88,7 +88,9 @@ const char* const Help =
     "              volgnummer, afzender en bijlage, bijvoorbeeld\n"
     "              0007-jan.devries-T2012auto8.txt; een bestand dat er al staat\n"
     "              wordt nooit vervangen\n"
-    "  --zonder-namen  laat namen, leeftijd, klas en school weg uit elke uitvoer\n"
+    "  --zonder-namen  laat namen, leeftijd, klas en school weg uit elke uitvoer;\n"
+    "              een inzending per e-mail heet dan naar het nummer van het\n"
+    "              bericht, zonder afzender en zonder e-mailadres\n"
     "  --ruim      rangschik ook een bestand dat alleen door een editor of\n"
     "              mailprogramma veranderd is, zoals het na omzetten leest; de\n"
     "              kolom 'opmerking' noemt de verandering\n"
@@ -216,7 +218,8 @@ int RunCheckCommand(const QStringList& arguments) {
         ShowMessage(command, note);
     }
     const JudgeOptions judging{.keepStartData = parser.isSet(htmlOption),
-                               .lenient = parser.isSet(lenientOption)};
+                               .lenient = parser.isSet(lenientOption),
+                               .senderNames = !parser.isSet(withoutNamesOption)};
     ProgressLine progress(gathered.sources.size(), "%zu van %zu bestanden gecontroleerd");
     // The first failure stops the unpacking (a full disk would fail every
     // file after it); the check goes on.

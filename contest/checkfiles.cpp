@@ -142,7 +142,8 @@ class MailRows {
 
   private:
     void add(MailItem&& item) {
-        CheckedEntry entry{MailLabel(item, true), {}, {}};
+        CheckedEntry entry{m_options.senderNames ? MailLabel(item, true) : AnonymousMailLabel(item),
+                           {}, {}};
         if (item.kind == MailItemKind::Entry) {
             entry = JudgeEntry(m_checker, std::move(entry.name), item.bytes, m_options);
             if (m_mailEntry) {
@@ -156,7 +157,7 @@ class MailRows {
         }
         entry.email = item.origin.address;
         entry.sentAt = item.origin.time;
-        entry.publicName = MailLabel(item, false);
+        entry.publicName = m_options.senderNames ? MailLabel(item, false) : entry.name;
         m_entries.push_back(std::move(entry));
     }
 

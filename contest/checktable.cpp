@@ -305,7 +305,8 @@ std::string FormatCheckCsv(const std::vector<CheckedEntry>& entries, const Repor
                     CsvName(shown.school), e.place > 0 ? std::to_string(e.place) : std::string(),
                     CsvName(CopyText(e)), CsvName(e.remark)});
         addRow(row);
-        addAddress(CsvName(e.email));
+        // An address mostly carries its owner's name.
+        addAddress(options.names ? CsvName(e.email) : std::string());
     }
     return out;
 }

@@ -17,6 +17,9 @@ struct JudgeOptions {
     // as it reads once that is undone, naming the change in the remark.
     // Otherwise such a file stays refused, and the remark gives its length.
     bool lenient = false;
+    // List an entry from mail by its sender's name or address; without it
+    // (`--zonder-namen`) by the message's number, date and attachment.
+    bool senderNames = true;
 };
 
 CheckedEntry JudgeEntry(EntryChecker& checker, std::string name, std::string_view bytes,

@@ -592,6 +592,15 @@ std::string MailLabel(const MailItem& item, bool withAddress) {
     return label;
 }
 
+std::string AnonymousMailLabel(const MailItem& item) {
+    std::string label = "bericht " + std::to_string(item.origin.message) + ", " + item.origin.date;
+    if (item.kind == MailItemKind::Entry) {
+        label += ", " + (item.origin.attachment.empty() ? std::string("tekst in het bericht")
+                                                        : item.origin.attachment);
+    }
+    return label;
+}
+
 std::size_t ReadMailFile(const std::string& path, MailFormat format, std::size_t firstMessage,
                          const std::function<void(MailItem&&)>& found, std::string& error) {
     const int fd = OpenForReading(path, error);

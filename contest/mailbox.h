@@ -64,6 +64,9 @@ struct MailItem {
 // address out, for pages that are published.
 std::string MailLabel(const MailItem& item, bool withAddress);
 
+// The label without the sender: "bericht 7, datum, bijlage".
+std::string AnonymousMailLabel(const MailItem& item);
+
 // Reads the mail file at `path` (already known to be `format`) and calls
 // `found` for every entry and for every message without one, in the order of
 // the file. `firstMessage` numbers the first message. Returns the number of

@@ -291,9 +291,9 @@ void TestCheck::quotesCsv() {
     QCOMPARE(
         r.out,
         CsvHeader +
-            QByteArray("\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
+            QByteArray("\"./Één, \"\"Kees\"\" de Vries.txt\",4,\"(2,2)\",3,19,19,ok,,,,,1,,,\r\n"
                        "./kort.txt,,,,,,\"geweigerd: Regel 4: deze regel ontbreekt; hier "
-                       "hoort kolom 3 van het bord te staan.\",,,,,,,\r\n"));
+                       "hoort kolom 3 van het bord te staan.\",,,,,,,,\r\n"));
 }
 
 // Names a spreadsheet would run as a formula, names that are no UTF-8 and a
@@ -329,16 +329,16 @@ void TestCheck::guardsNamesAndClaims() {
     // name in "kopie van" is guarded as in "bestand".
     QCOMPARE(csv.out,
              CsvHeader +
-                 QByteArray("'+31.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
-                            "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\",,,,,1,'+31.txt,\r\n"
-                            "'=1+1.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,'+31.txt,\r\n"
+                 QByteArray("'+31.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,,\r\n"
+                            "'-x.txt,4,\"(2,2)\",3,,19,\"geen claim\",,,,,1,'+31.txt,,\r\n"
+                            "'=1+1.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,'+31.txt,,\r\n"
                             "'@a.txt,4,\"(2,2)\",3,9999,19,\"claim te hoog\",,,,,1,'+31.txt,"
-                            "\r\n"));
+                            ",\r\n"));
 
     const Run bad = RunTelmaris({"check", "--csv", "."}, dir.path());
     QCOMPARE(bad.exitCode, 0);
     QVERIFY2(bad.out.contains("\r\n./fout\\xFF\\xC3.txt,4,\"(2,2)\",3," + QByteArray(10000, '9') +
-                              ",19,\"claim te hoog\",,,,,1,./+31.txt,\r\n"),
+                              ",19,\"claim te hoog\",,,,,1,./+31.txt,,\r\n"),
              bad.out.left(400).constData());
     QVERIFY(QString::fromUtf8(bad.out).toUtf8() == bad.out);
 
@@ -380,7 +380,7 @@ void TestCheck::guardsFormulaBehindBlank() {
     QVERIFY(QFile::copy(Entry("ok-start.txt"), dir.filePath(QFile::decodeName(name))));
     const Run r = RunTelmaris({"check", "--csv", "--", QFile::decodeName(name)}, dir.path());
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, CsvHeader + cell + ",4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n");
+    QCOMPARE(r.out, CsvHeader + cell + ",4,\"(2,2)\",3,19,19,ok,,,,,1,,,\r\n");
 }
 
 // Inside a folder: a FIFO, a symbolic link loop, a link to nothing and a sparse
@@ -407,17 +407,17 @@ void TestCheck::refusesHostileFiles() {
     QCOMPARE(
         r.out,
         CsvHeader +
-            QByteArray("./ok.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
+            QByteArray("./ok.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,,\r\n"
                        "./fifo,,,,,,\"geweigerd: dit is geen gewoon bestand maar een pijp "
-                       "(FIFO).\",,,,,,,\r\n"
-                       "./groot.txt,,,,,,\"geweigerd: Het bestand is groter dan 1 MB.\",,,,,,,\r\n"
+                       "(FIFO).\",,,,,,,,\r\n"
+                       "./groot.txt,,,,,,\"geweigerd: Het bestand is groter dan 1 MB.\",,,,,,,,\r\n"
                        "./leeg-link,,,,,,\"geweigerd: het bestand kan niet worden geopend: de "
-                       "symbolische koppeling wijst naar iets dat niet bestaat.\",,,,,,,\r\n"
+                       "symbolische koppeling wijst naar iets dat niet bestaat.\",,,,,,,,\r\n"
                        "./lus-a,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
-                       "symbolische koppelingen achter elkaar (een kringverwijzing?).\",,,,,,,\r\n"
+                       "symbolische koppelingen achter elkaar (een kringverwijzing?).\",,,,,,,,\r\n"
                        "./lus-b,,,,,,\"geweigerd: het bestand kan niet worden geopend: te veel "
                        "symbolische koppelingen achter elkaar (een kringverwijzing?).\",,,,,,,"
-                       "\r\n"));
+                       ",\r\n"));
 }
 
 void TestCheck::refusesHostileArguments_data() {
@@ -494,9 +494,9 @@ void TestCheck::readsTheFileNamed() {
     const RawRun all = RunRaw({"check", "--csv", "."}, dir.path());
     QCOMPARE(all.exitCode, 0);
     QCOMPARE(all.out,
-             CsvHeader + QByteArray("./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,\r\n"
-                                    "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok,,,,,1,,\r\n"
-                                    "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok,,,,,1,,\r\n"));
+             CsvHeader + QByteArray("./a\\xFF.txt,4,\"(2,2)\",3,19,19,ok,,,,,1,,,\r\n"
+                                    "./a\\\\xFF.txt,5,\"(0,3)\",2,10,10,ok,,,,,1,,,\r\n"
+                                    "./a\xEF\xBF\xBD.txt,10,\"(5,5)\",2,40,40,ok,,,,,1,,,\r\n"));
 
     // The page goes to the name given, and shows the name read.
     const RawRun page = RunRaw({"check", "--html", "uitslag\xFE.html", "a\xFF.txt"}, dir.path());
@@ -632,11 +632,11 @@ void TestCheck::namesTheCauseOfUnicodeFiles() {
     QCOMPARE(r.out, CsvHeader + QByteArray("bom.txt,,,,,,\"geweigerd: Regel 1: het bestand begint "
                                            "met een byte-order mark (BOM), maar hier hoort de "
                                            "afmeting van het bord (een getal) te staan.\",,,,,,,"
-                                           "\"na omzetten: lengte 19 (byte-order mark weg)\"\r\n"
+                                           "\"na omzetten: lengte 19 (byte-order mark weg)\",\r\n"
                                            "utf16.txt,,,,,,\"geweigerd: Regel 1: het bestand is in "
                                            "UTF-16 opgeslagen; het moet gewone tekst (ASCII) "
                                            "zijn.\",,,,,,,\"na omzetten: lengte 19 (UTF-16 naar "
-                                           "gewone tekst)\"\r\n"));
+                                           "gewone tekst)\",\r\n"));
 }
 
 void TestCheck::undoesWhatEditorsDid_data() {
@@ -684,7 +684,7 @@ void TestCheck::undoesWhatEditorsDid() {
     QVERIFY2(strict.out.startsWith(CsvHeader + "e.txt,,,,,,\"geweigerd: Regel "),
              strict.out.constData());
     QVERIFY2(
-        strict.out.endsWith("\",Chlo\xC3\xAB,,,,,,\"na omzetten: lengte 19 (" + change + ")\"\r\n"),
+        strict.out.endsWith("\",Chlo\xC3\xAB,,,,,,\"na omzetten: lengte 19 (" + change + ")\",\r\n"),
         strict.out.constData());
 
     const RawRun lenient = RunRaw({"check", "--csv", "--ruim", "e.txt"}, dir.path());
@@ -692,7 +692,7 @@ void TestCheck::undoesWhatEditorsDid() {
     QCOMPARE(lenient.exitCode, 0);
     QCOMPARE(lenient.out,
              CsvHeader + "e.txt,4,\"(2,2)\",3,19,19,ok,Chlo\xC3\xAB,,,,1,,\"omgezet: " + change +
-                 "\"\r\n");
+                 "\",\r\n");
 }
 
 void TestCheck::saysWhatAFileThatIsNoTextIs_data() {
@@ -752,9 +752,9 @@ void TestCheck::namesContestants() {
     QCOMPARE(csv.exitCode, 0);
     QCOMPARE(csv.out, CsvHeader + "b.txt,4,\"(2,2)\",3,19,19,ok,\"'=Jo\xC3\xABl\\x1B[2J " +
                           QByteArray(300, 'x') +
-                          "\",,,,1,,\r\n"
+                          "\",,,,1,,,\r\n"
                           "a.txt,10,\"(5,5)\",2,40,40,ok,\"Chlo\xC3\xAB Smit\",13,2b,\"Lyceum "
-                          "Oost\",1,,\r\n");
+                          "Oost\",1,,,\r\n");
     const RawRun table = RunRaw({"check", "a.txt", "b.txt"}, dir.path());
     QCOMPARE(table.out,
              QByteArray("plaats  naam                      bestand   N  start  richting  claim  "

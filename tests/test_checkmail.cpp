@@ -94,6 +94,7 @@ class TestCheckMail : public QObject {
     void readsMaildir();
     void refusesOddMaildirFiles();
     void givesAddressOnlyInCsv();
+    void leavesSendersOut();
     void unpacksEntries();
     void namesUnpackedFiles_data();
     void namesUnpackedFiles();
@@ -112,63 +113,112 @@ void TestCheckMail::ranksMailbox() {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(
         r.out,
-        QByteArray("bestand                                                               N  start "
-                   "  richting  claim  lengte  oordeel\n"
-                   "<script>alert(1)</script> \\x1B[2J, 2026-03-13 09:13, T2012auto8.txt   4  "
-                   "(2,2)          3     19      19  ok\n"
-                   "Bram Peters, 2026-03-19 09:19, T2012auto8.txt                         4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Broken, 2026-03-17 09:17, kapot.txt                                   4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Emma de Wit, 2026-03-09 09:09, T2012auto8.txt                         4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Hacker, 2026-03-12 09:12, ../../etc/passwd                            4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Hacker, 2026-03-12 09:12, ../../geheim\xC3\xBF.txt                           4 "
-                   " (2,2)          3     19      19  ok\n"
-                   "Hacker, 2026-03-12 09:12, ../\\xFF\\xFE/../z.txt                        4  "
-                   "(2,2)          3     19      19  ok\n"
-                   "Mr. Bos (docent), 2026-03-11 09:11, diep.txt                          4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Ruis, 2026-03-18 09:18, ruis.txt                                      4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Tim Kok, 2026-03-15 09:15, tekst in het bericht                       4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "onbekende afzender, zonder datum, anoniem.txt                         4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "zonder.naam@example.nl, 2026-03-14 09:14, T2012auto8.txt              4  (2,2) "
-                   "         3     19      19  ok\n"
-                   "Emma de Wit, 2026-03-09 09:09, T2012auto8.txt                         6  (1,6) "
-                   "         4     12      43  claim te laag\n"
-                   "Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012auto8.txt                          8 "
-                   " (2,8)          4    487     487  ok\n"
-                   "Sem de Boer, 2026-03-06 09:06, mijnrit.txt                            8  (2,8) "
-                   "         4    487     487  ok\n"
-                   "Jan de Vries, 2026-03-02 09:02, T2012auto8.txt                       10  "
-                   "(2,10)         4    901     901  ok\n"
-                   "Mr. Bos (docent), 2026-03-11 09:11, doorgestuurd.txt                 10  "
-                   "(2,10)         4    901     901  ok\n"
-                   "Daan Jansen, 2026-03-05 09:05, rit.txt                                "
-                   "\xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93      \xE2\x80\x93       "
-                   "\xE2\x80\x93  geweigerd: Regel 2: een kolom van het bord moet 4 cijfers "
-                   "hebben, elk van 0 tot en met 4.\n"
-                   "Fatima el Amrani, 2026-03-04 09:04, T2012auto8.txt                    "
-                   "\xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93      \xE2\x80\x93       "
-                   "\xE2\x80\x93  geweigerd: Regel 1: het bestand is in UTF-16 opgeslagen; het "
-                   "moet gewone tekst (ASCII) zijn.\n"
-                   "Lotte Visser, 2026-03-07 09:07                                        "
-                   "\xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93      \xE2\x80\x93       "
-                   "\xE2\x80\x93  geen inzending\n"
-                   "Noah Mulder, 2026-03-08 09:08                                         "
-                   "\xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93      \xE2\x80\x93       "
-                   "\xE2\x80\x93  geen inzending (bijlagen: foto.png, T2012auto8.txt)\n"
-                   "Pieter Bakker, 2026-03-03 09:03, T2012auto8.txt                       "
-                   "\xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93      \xE2\x80\x93       "
-                   "\xE2\x80\x93  geweigerd: Regel 1: het bestand begint met een byte-order mark "
-                   "(BOM), maar hier hoort de afmeting van het bord (een getal) te staan.\n"
-                   "Sanne Smits, 2026-03-16 09:16                                         "
-                   "\xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93      \xE2\x80\x93       "
-                   "\xE2\x80\x93  geen inzending\n"));
+        QByteArray(
+                   "plaats  naam              bestand                                             "
+                   "                  N  start   richting  claim  lengte  kopie van               "
+                   "                        opmerking                                             "
+                   "         oordeel\n"
+                   "     1  Emma de Wit       Emma de Wit, 2026-03-09 09:09, T2012auto8.txt       "
+                   "                  4  (2,2)          3     19      19                          "
+                   "                                                                              "
+                   "         ok\n"
+                   "     1  D                 <script>alert(1)</script> \\x1B[2J, 2026-03-13 09:13"
+                   ", T2012auto8.txt   4  (2,2)          3     19      19  Emma de Wit, 2026-03-09"
+                   " 09:09, T2012auto8.txt                                                        "
+                   "          ok\n"
+                   "     1  Bram Peters       Bram Peters, 2026-03-19 09:19, T2012auto8.txt       "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  F                 Broken, 2026-03-17 09:17, kapot.txt                 "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  C                 Hacker, 2026-03-12 09:12, ../../etc/passwd          "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  A                 Hacker, 2026-03-12 09:12, ../../geheim\xC3\xBF.txt  "
+                   "                         4  (2,2)          3     19      19  Emma de Wit, 2026"
+                   "-03-09 09:09, T2012auto8.txt                                                  "
+                   "                ok\n"
+                   "     1  B                 Hacker, 2026-03-12 09:12, ../\\xFF\\xFE/../z.txt    "
+                   "                    4  (2,2)          3     19      19  Emma de Wit, 2026-03-0"
+                   "9 09:09, T2012auto8.txt                                                       "
+                   "           ok\n"
+                   "     1  Mila Bos          Mr. Bos (docent), 2026-03-11 09:11, diep.txt        "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  G                 Ruis, 2026-03-18 09:18, ruis.txt                    "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  Tim Kok           Tim Kok, 2026-03-15 09:15, tekst in het bericht     "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  H                 onbekende afzender, zonder datum, anoniem.txt       "
+                   "                  4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  E                 zonder.naam@example.nl, 2026-03-14 09:14, T2012auto8"
+                   ".txt              4  (2,2)          3     19      19  Emma de Wit, 2026-03-09 "
+                   "09:09, T2012auto8.txt                                                         "
+                   "         ok\n"
+                   "     1  Emma de Wit       Emma de Wit, 2026-03-09 09:09, T2012auto8.txt       "
+                   "                  6  (1,6)          4     12      43                          "
+                   "                                                                              "
+                   "         claim te laag\n"
+                   "     1  Chlo\xC3\xAB Smit        Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012aut"
+                   "o8.txt                          8  (2,8)          4    487     487            "
+                   "                                                                              "
+                   "                       ok\n"
+                   "     1  Sem de Boer       Sem de Boer, 2026-03-06 09:06, mijnrit.txt          "
+                   "                  8  (2,8)          4    487     487  Chlo\xC3\xAB Smit, 2026-"
+                   "03-01 09:01, T2012auto8.txt                                                   "
+                   "                ok\n"
+                   "     1  Zo\xC3\xAB M\xC3\xBCller        Jan de Vries, 2026-03-02 09:02, T2012a"
+                   "uto8.txt                       10  (2,10)         4    901     901            "
+                   "                                                                              "
+                   "                       ok\n"
+                   "     1  Mila Bos          Mr. Bos (docent), 2026-03-11 09:11, doorgestuurd.txt"
+                   "                 10  (2,10)         4    901     901  Jan de Vries, 2026-03-02"
+                   " 09:02, T2012auto8.txt                                                        "
+                   "         ok\n"
+                   "     \xE2\x80\x93  Daan Jansen       Daan Jansen, 2026-03-05 09:05, rit.txt   "
+                   "                             \xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93"
+                   "      \xE2\x80\x93       \xE2\x80\x93                                         "
+                   "         na omzetten: lengte 19 (dubbele regeleinden (CR CR LF) enkel)  geweig"
+                   "erd: Regel 2: een kolom van het bord moet 4 cijfers hebben, elk van 0 tot en m"
+                   "et 4.\n"
+                   "     \xE2\x80\x93  Fatima el Amrani  Fatima el Amrani, 2026-03-04 09:04, T2012"
+                   "auto8.txt                    \xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93"
+                   "      \xE2\x80\x93       \xE2\x80\x93                                         "
+                   "         na omzetten: lengte 19 (UTF-16 naar gewone tekst)              geweig"
+                   "erd: Regel 1: het bestand is in UTF-16 opgeslagen; het moet gewone tekst (ASCI"
+                   "I) zijn.\n"
+                   "     \xE2\x80\x93  \xE2\x80\x93                 Lotte Visser, 2026-03-07 09:07"
+                   "                                        \xE2\x80\x93  \xE2\x80\x93            "
+                   "  \xE2\x80\x93      \xE2\x80\x93       \xE2\x80\x93                           "
+                   "                                                                              "
+                   "        geen inzending\n"
+                   "     \xE2\x80\x93  \xE2\x80\x93                 Noah Mulder, 2026-03-08 09:08 "
+                   "                                        \xE2\x80\x93  \xE2\x80\x93            "
+                   "  \xE2\x80\x93      \xE2\x80\x93       \xE2\x80\x93                           "
+                   "                                                                              "
+                   "        geen inzending (bijlagen: foto.png, T2012auto8.txt)\n"
+                   "     \xE2\x80\x93  Pieter Bakker     Pieter Bakker, 2026-03-03 09:03, T2012aut"
+                   "o8.txt                       \xE2\x80\x93  \xE2\x80\x93              \xE2\x80\x93"
+                   "      \xE2\x80\x93       \xE2\x80\x93                                         "
+                   "         na omzetten: lengte 43 (byte-order mark weg)                   geweig"
+                   "erd: Regel 1: het bestand begint met een byte-order mark (BOM), maar hier hoor"
+                   "t de afmeting van het bord (een getal) te staan.\n"
+                   "     \xE2\x80\x93  \xE2\x80\x93                 Sanne Smits, 2026-03-16 09:16 "
+                   "                                        \xE2\x80\x93  \xE2\x80\x93            "
+                   "  \xE2\x80\x93      \xE2\x80\x93       \xE2\x80\x93                           "
+                   "                                                                              "
+                   "        geen inzending\n"));
 }
 
 void TestCheckMail::readsMaildir() {
@@ -177,15 +227,22 @@ void TestCheckMail::readsMaildir() {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(
         r.out,
-        QByteArray("bestand                                       N  start  richting  claim  "
-                   "lengte  oordeel\n"
-                   "Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012auto8.txt  8  (2,8)         4    487 "
-                   "    487  ok\n"
-                   "Daan Jansen, 2026-03-05 09:05, rit.txt        \xE2\x80\x93  \xE2\x80\x93       "
-                   "      \xE2\x80\x93      \xE2\x80\x93       \xE2\x80\x93  geweigerd: Regel 2: "
-                   "een kolom van het bord moet 4 cijfers hebben, elk van 0 tot en met 4.\n"
-                   "Lotte Visser, 2026-03-07 09:07                \xE2\x80\x93  \xE2\x80\x93       "
-                   "      \xE2\x80\x93      \xE2\x80\x93       \xE2\x80\x93  geen inzending\n"));
+        QByteArray(
+                   "plaats  naam         bestand                                       N  start  r"
+                   "ichting  claim  lengte  opmerking                                             "
+                   "         oordeel\n"
+                   "     1  Chlo\xC3\xAB Smit   Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012auto8.tx"
+                   "t  8  (2,8)         4    487     487                                          "
+                   "                       ok\n"
+                   "     \xE2\x80\x93  Daan Jansen  Daan Jansen, 2026-03-05 09:05, rit.txt        "
+                   "\xE2\x80\x93  \xE2\x80\x93             \xE2\x80\x93      \xE2\x80\x93       \xE2"
+                   "\x80\x93  na omzetten: lengte 19 (dubbele regeleinden (CR CR LF) enkel)  gewei"
+                   "gerd: Regel 2: een kolom van het bord moet 4 cijfers hebben, elk van 0 tot en "
+                   "met 4.\n"
+                   "     \xE2\x80\x93  \xE2\x80\x93            Lotte Visser, 2026-03-07 09:07     "
+                   "           \xE2\x80\x93  \xE2\x80\x93             \xE2\x80\x93      \xE2\x80\x93"
+                   "       \xE2\x80\x93                                                           "
+                   "      geen inzending\n"));
 }
 
 // A FIFO or a link to a device among the messages neither hangs the check nor
@@ -218,27 +275,34 @@ void TestCheckMail::refusesOddMaildirFiles() {
 void TestCheckMail::givesAddressOnlyInCsv() {
     const CommandRun csv = Check({"--csv", "inzendingen.mbox"});
     QCOMPARE(csv.exitCode, 1);
-    const QByteArray header = "bestand,N,start,richting,claim,lengte,oordeel,e-mail\r\n";
+    const QByteArray header = "bestand,N,start,richting,claim,lengte,oordeel,naam,leeftijd,klas,"
+                              "school,plaats,\"kopie van\",opmerking,e-mail\r\n";
     QVERIFY(csv.out.startsWith(header));
     for (const QByteArray& row :
          {QByteArray("\"Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012auto8.txt\",8,\"(2,8)\",4,487,"
-                     "487,ok,chloe.smit@example.nl\r\n"),
-          QByteArray("\"Lotte Visser, 2026-03-07 09:07\",,,,,,\"geen inzending\","
+                     "487,ok,\"Chlo\xC3\xAB Smit\",15,4H,\"Lyceum Oost\",1,,,chloe.smit@example.nl\r\n"),
+          // The copy names the entry sent first.
+          QByteArray("\"Sem de Boer, 2026-03-06 09:06, mijnrit.txt\",8,\"(2,8)\",4,487,487,ok,"
+                     "\"Sem de Boer\",16,5V,\"Lyceum Oost\",1,\"Chlo\xC3\xAB Smit, 2026-03-01 09:01, "
+                     "T2012auto8.txt\",,sem@example.nl\r\n"),
+          QByteArray("\"Lotte Visser, 2026-03-07 09:07\",,,,,,\"geen inzending\",,,,,,,,"
                      "lotte@example.nl\r\n"),
           QByteArray("\"zonder.naam@example.nl, 2026-03-14 09:14, T2012auto8.txt\",4,\"(2,2)\",3,"
-                     "19,19,ok,zonder.naam@example.nl\r\n"),
+                     "19,19,ok,E,,,,1,\"Emma de Wit, 2026-03-09 09:09, T2012auto8.txt\",,"
+                     "zonder.naam@example.nl\r\n"),
           // An address a spreadsheet would run as a formula.
-          QByteArray(",4,\"(2,2)\",3,19,19,ok,'=cmd@example.nl\r\n"),
-          QByteArray("\"onbekende afzender, zonder datum, anoniem.txt\",4,\"(2,2)\",3,19,19,ok,"
-                     "\r\n")}) {
+          QByteArray(",4,\"(2,2)\",3,19,19,ok,D,,,,1,\"Emma de Wit, 2026-03-09 09:09, "
+                     "T2012auto8.txt\",,'=cmd@example.nl\r\n"),
+          QByteArray("\"onbekende afzender, zonder datum, anoniem.txt\",4,\"(2,2)\",3,19,19,ok,H,,,,1,"
+                     "\"Emma de Wit, 2026-03-09 09:09, T2012auto8.txt\",,\r\n")}) {
         QVERIFY2(csv.out.contains(row), row.constData());
     }
 
     const CommandRun page = Check({"--html", "-", "inzendingen.mbox", "Maildir"});
     QCOMPARE(page.exitCode, 1);
-    QVERIFY(page.out.contains("Chlo\xC3\xAB Smit, 2026-03-01 09:01, T2012auto8.txt"));
-    QVERIFY(page.out.contains("afzender zonder naam, 2026-03-14 09:14, T2012auto8.txt"));
-    QVERIFY(page.out.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
+    // A name filled in stands where the label stood; without one, the label.
+    QVERIFY(page.out.contains("<th scope=\"row\">Chlo\xC3\xAB Smit</th>"));
+    QVERIFY(page.out.contains("Lotte Visser, 2026-03-07 09:07"));
     QVERIFY(page.out.contains("4 berichten zonder inzending"));
     QVERIFY(page.out.contains("<caption>Geweigerd of geen inzending</caption>"));
     QVERIFY(!page.out.contains("<script>"));
@@ -246,6 +310,25 @@ void TestCheckMail::givesAddressOnlyInCsv() {
     for (const QByteArray domain : {"@example.nl", "@school.example"}) {
         QVERIFY2(!page.out.contains(domain), domain.constData());
     }
+}
+
+// Without names, nothing that names the sender: not the sender's name in the
+// label, not the address, in no output.
+void TestCheckMail::leavesSendersOut() {
+    const CommandRun table = Check({"--zonder-namen", "inzendingen.mbox"});
+    const CommandRun csv = Check({"--zonder-namen", "--csv", "inzendingen.mbox"});
+    const CommandRun page = Check({"--zonder-namen", "--html", "-", "inzendingen.mbox"});
+    for (const CommandRun* r : {&table, &csv, &page}) {
+        QCOMPARE(r->exitCode, 1);
+        for (const QByteArray name : {"Chlo", "Emma", "Lotte", "Sem de Boer", "@example"}) {
+            QVERIFY2(!r->out.contains(name), (name + " in " + r->out.left(300)).constData());
+        }
+    }
+    QVERIFY2(csv.out.contains("\"bericht 1, 2026-03-01 09:01, T2012auto8.txt\",8,"),
+             csv.out.constData());
+    // The copy still names the entry sent first, by its message.
+    QVERIFY2(csv.out.contains("\"bericht 1, 2026-03-01 09:01, T2012auto8.txt\",,\r\n"),
+             csv.out.constData());
 }
 
 void TestCheckMail::unpacksEntries() {
