@@ -139,7 +139,7 @@ int RunCheckCommand(const QStringList& arguments) {
                          : "onbekende optie '" + ArgumentBytes(name) + "'.");
     }
     if (parser.isSet(helpOption)) {
-        std::fputs(Help, stdout);
+        WriteStandardOutput(Help);
         return 0;
     }
     // "-" puts the page where the table would go; a file keeps the table on
@@ -260,7 +260,7 @@ int RunCheckCommand(const QStringList& arguments) {
                             : parser.isSet(csvOption) ? FormatCheckCsv(entries, report)
                                                       : FormatCheckTable(entries, report);
     // A failed write is found and reported when the command ends.
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteStandardOutput(out);
     if (pageToFile) {
         if (const std::string reason = page.write(FormatCheckHtml(entries, report));
             !reason.empty()) {

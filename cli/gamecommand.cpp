@@ -1,6 +1,7 @@
 #include "contest/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/standardoutput.h"
 
 #include "game/allsetups.h"
 #include "game/gamerule.h"
@@ -212,7 +213,7 @@ int RunGameCommand(const QStringList& arguments) {
                           "de opties --to-move, --moves-played en --threads vragen een waarde.");
     }
     if (parser.isSet(helpOption)) {
-        std::fputs(Help, stdout);
+        WriteStandardOutput(Help);
         return 0;
     }
     if (parser.isSet(allOption)) {

@@ -3,6 +3,7 @@
 #include "contest/checkfiles.h"
 #include "cli/commandline.h"
 #include "cli/progressline.h"
+#include "cli/standardoutput.h"
 #include "contest/checktable.h"
 #include "contest/entrypicture.h"
 #include "cli/outputfile.h"
@@ -148,7 +149,7 @@ int RunRenderCommand(const QStringList& arguments) {
     }
     if (parser.isSet(helpOption)) {
         // Whether it arrived is judged when the command ends.
-        std::fputs(Help, stdout);
+        WriteStandardOutput(Help);
         return 0;
     }
     if (parser.isSet(pngOption) && parser.isSet(svgOption))

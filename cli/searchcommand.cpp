@@ -1,6 +1,7 @@
 #include "contest/checktable.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/standardoutput.h"
 #include "cli/journalcommand.h"
 #include "cli/outputfile.h"
 
@@ -521,7 +522,7 @@ int RunSearchCommand(const QStringList& arguments) {
                                 "bij " + ArgumentBytes(arguments.last()) + " ontbreekt de waarde.");
     }
     if (parser.isSet(help)) {
-        std::fputs(Help, stdout);
+        WriteStandardOutput(Help);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -14,6 +14,8 @@ bool g_outputClosed = false;
 // A closed standard output was replaced by /dev/full.
 bool g_outputOnFull = false;
 bool g_inputClosed = false;
+// The reason of the first write to standard output that failed, if known.
+int g_writeError = 0;
 
 } // namespace
 
@@ -52,14 +54,22 @@ bool StandardInputWasClosed() {
     return g_inputClosed;
 }
 
+void WriteStandardOutput(std::string_view text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && g_writeError == 0) {
+        g_writeError = errno != 0 ? errno : EIO;
+    }
+}
+
 int FinishStandardOutput(const std::string& command, int status) {
     int error = g_outputClosed && !g_outputOnFull ? EBADF : 0;
     errno = 0;
     if (std::fflush(stdout) != 0) {
         error = errno != 0 ? errno : EIO;
     } else if (std::ferror(stdout) && error == 0) {
-        // An earlier write failed; its reason is no longer known.
-        error = -1;
+        // An earlier write failed; its reason is known if it went through
+        // WriteStandardOutput.
+        error = g_writeError != 0 ? g_writeError : -1;
     }
     if (error != 0 && g_outputClosed) {
         // What failed was a write to the stand-in for the closed output.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Standard output as coreutils treat it: a result the command printed is only
 // a success once it has reached its destination.
@@ -16,6 +17,11 @@ void PrepareStandardStreams();
 
 // Whether the caller closed standard input (`<&-`), which now reads as empty.
 bool StandardInputWasClosed();
+
+// Writes `text` to standard output, keeping the reason of a write that fails
+// for the message FinishStandardOutput gives (a long text fails inside the
+// write, where the reason would otherwise be lost).
+void WriteStandardOutput(std::string_view text);
 
 // Flushes standard output and returns `status`, or 2 after a message on
 // standard error when anything written to it was lost (a full disk, a closed
