@@ -37,6 +37,40 @@ std::string FileErrorText(int error) {
     }
 }
 
+std::string WriteErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "de schijf is vol";
+    case EDQUOT:
+        return "het schijfquotum is op";
+    case EFBIG:
+        return "het bestand wordt groter dan is toegestaan (ulimit -f)";
+    case EIO:
+        return "schrijffout van het apparaat";
+    case EACCES:
+    case EPERM:
+        return "geen toestemming (mag je in die map schrijven?)";
+    case EROFS:
+        return "het bestandssysteem is alleen-lezen";
+    case ENOENT:
+        return "de map bestaat niet";
+    case ENOTDIR:
+        return "een deel van het pad is geen map";
+    case EISDIR:
+        return "dit is een map";
+    case ELOOP:
+        return "te veel symbolische koppelingen achter elkaar (een kringverwijzing?)";
+    case ENAMETOOLONG:
+        return "de naam is te lang";
+    case EBADF:
+        return "de standaarduitvoer is gesloten";
+    case EPIPE:
+        return "de lezer aan de andere kant is gestopt";
+    default:
+        return std::strerror(error);
+    }
+}
+
 static std::string KindText(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "een map";

@@ -10,6 +10,10 @@
 
 // Dutch words for the failures a reader can meet; the rest keep the system's text.
 std::string FileErrorText(int error);
+
+// The same for a file being written, in the words a writer needs (a full
+// disk, a read-only file system, a folder one may not write in).
+std::string WriteErrorText(int error);
 // "dit is geen gewoon bestand maar een pijp (FIFO)." and the like.
 std::string NotRegularFileText(mode_t mode);
 // "het bestand kan niet worden geopend: <reason>."

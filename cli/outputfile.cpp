@@ -1,5 +1,7 @@
 #include "cli/outputfile.h"
 
+#include "base/readfile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -47,16 +49,16 @@ std::string ResolveTarget(const std::string& path, std::string& target, bool& ex
         if (errno == ENOENT) {
             return {};
         }
-        return DescribeFileError(errno);
+        return WriteErrorText(errno);
     }
     if (S_ISLNK(link.st_mode)) {
         if (stat(path.c_str(), &st) != 0) {
             return errno == ENOENT ? "de symbolische koppeling wijst naar iets dat niet bestaat"
-                                   : DescribeFileError(errno);
+                                   : WriteErrorText(errno);
         }
         char resolved[PATH_MAX];
         if (realpath(path.c_str(), resolved) == nullptr) {
-            return DescribeFileError(errno);
+            return WriteErrorText(errno);
         }
         target = resolved;
     } else {
@@ -220,39 +222,6 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-std::string DescribeFileError(int error) {
-    switch (error) {
-    case ENOSPC:
-        return "de schijf is vol";
-    case EDQUOT:
-        return "het schijfquotum is op";
-    case EFBIG:
-        return "het bestand wordt groter dan is toegestaan (ulimit -f)";
-    case EIO:
-        return "schrijffout van het apparaat";
-    case EACCES:
-    case EPERM:
-        return "geen toestemming (mag je in die map schrijven?)";
-    case EROFS:
-        return "het bestandssysteem is alleen-lezen";
-    case ENOENT:
-        return "de map bestaat niet";
-    case ENOTDIR:
-        return "een deel van het pad is geen map";
-    case EISDIR:
-        return "dit is een map";
-    case ELOOP:
-        return "te veel symbolische koppelingen achter elkaar (een kringverwijzing?)";
-    case ENAMETOOLONG:
-        return "de naam is te lang";
-    case EBADF:
-        return "de standaarduitvoer is gesloten";
-    case EPIPE:
-        return "de lezer aan de andere kant is gestopt";
-    default:
-        return std::strerror(error);
-    }
-}
 
 OutputFile::OutputFile(std::string path) : m_path(std::move(path)) {}
 
@@ -265,11 +234,11 @@ std::string OutputFile::check() const {
     }
     // The rename would replace a read-only file all the same; respect it.
     if (exists && access(target.c_str(), W_OK) != 0) {
-        return errno == EACCES ? "het bestand is alleen-lezen" : DescribeFileError(errno);
+        return errno == EACCES ? "het bestand is alleen-lezen" : WriteErrorText(errno);
     }
     const Temporary temporary(target);
     if (temporary.fd() < 0) {
-        return DescribeFileError(errno);
+        return WriteErrorText(errno);
     }
     return {};
 }
@@ -284,7 +253,7 @@ std::string OutputFile::write(std::string_view bytes) const {
     Temporary temporary(target);
     const int fd = temporary.fd();
     if (fd < 0) {
-        return DescribeFileError(errno);
+        return WriteErrorText(errno);
     }
     if (exists) {
         // Owner first: a change of owner clears the set-user-ID bits the mode
@@ -308,5 +277,5 @@ std::string OutputFile::write(std::string_view bytes) const {
         error = errno;
     }
     // A temporary file that was not renamed is removed with `temporary`.
-    return error == 0 ? std::string() : DescribeFileError(error);
+    return error == 0 ? std::string() : WriteErrorText(error);
 }

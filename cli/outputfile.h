@@ -36,5 +36,3 @@ class OutputFile {
     std::string m_path;
 };
 
-// Why a file operation failed, in Dutch, from the errno value.
-std::string DescribeFileError(int error);

@@ -1,5 +1,6 @@
 #include "cli/standardoutput.h"
 
+#include "base/readfile.h"
 #include "cli/outputfile.h"
 
 #include <cerrno>
@@ -79,6 +80,6 @@ int FinishStandardOutput(const std::string& command, int status) {
         return status;
     }
     std::fprintf(stderr, "%s: de uitvoer kan niet worden geschreven%s%s.\n", command.c_str(),
-                 error > 0 ? ": " : "", error > 0 ? DescribeFileError(error).c_str() : "");
+                 error > 0 ? ": " : "", error > 0 ? WriteErrorText(error).c_str() : "");
     return 2;
 }

@@ -79,25 +79,6 @@ bool HoldsExactly(int dirFd, const std::string& name, std::string_view bytes) {
     return same && held == bytes;
 }
 
-// The failures only writing meets, in Dutch; the others as the readers say
-// them.
-std::string WriteErrorText(int error) {
-    switch (error) {
-    case ENOSPC:
-        return "de schijf is vol";
-    case EDQUOT:
-        return "het schijfquotum is op";
-    case EFBIG:
-        return "het bestand wordt groter dan is toegestaan (ulimit -f)";
-    case EIO:
-        return "schrijffout van het apparaat";
-    case EROFS:
-        return "het bestandssysteem is alleen-lezen";
-    default:
-        return FileErrorText(error);
-    }
-}
-
 std::string Failure(const std::string& what, int error) {
     return what + ": " + WriteErrorText(error);
 }
