@@ -124,6 +124,7 @@ class TestHtmlPage : public QObject {
     void pageShowsHostileNamesAsText();
     void pageReadsEachEntryOnce();
     void pageShowsPlaceNameAndSchool();
+    void mailboxPageInTheBrowser();
 };
 
 void TestHtmlPage::browserShowsEveryRowAndPicture() {
@@ -400,6 +401,31 @@ void TestHtmlPage::pageShowsPlaceNameAndSchool() {
         QVERIFY2(!anonymous.contains(QString::fromUtf8(name)), name);
     QVERIFY(anonymous.contains("<th scope=\"row\">" + in + "/a.txt</th>"));
     QVERIFY(anonymous.contains("<td>" + in + "/a.txt</td>"));
+}
+
+// The page of a mailbox as the jury publishes it: the browser builds every
+// row, copies grouped under the entry sent first, and no sender's address or
+// hostile markup anywhere in the document.
+void TestHtmlPage::mailboxPageInTheBrowser() {
+    QTemporaryDir dir;
+    const QString page = WritePage(dir, TestsFolder() + "/mail/inzendingen.mbox", 1);
+    QVERIFY(!page.isEmpty());
+    const QString dom = DumpDom(dir, page);
+    QVERIFY(dom.contains("</html>"));
+    QVERIFY(dom.contains("17 gelezen, 3 geweigerd, 3 berichten zonder inzending"));
+    QVERIFY2(dom.contains("<tr><td class=\"getal\">1</td><th scope=\"row\">Chlo\u00EB Smit</th>"
+                          "<td>Lyceum Oost</td>"),
+             qPrintable(dom.left(3000)));
+    // Sem de Boer sent Chloë's board later: a copy, named after her.
+    QVERIFY(dom.contains("<tr class=\"kopie\"><td class=\"getal\">1</td><th scope=\"row\">"
+                         "Sem de Boer</th>"));
+    QVERIFY(dom.contains("<caption>Geweigerd of geen inzending</caption>"));
+    QVERIFY(dom.contains("Lotte Visser, 2026-03-07 09:07"));
+    for (const char* never : {"@example.nl", "@school.example", "<script", "alert(1)</"})
+        QVERIFY2(!dom.contains(QString::fromLatin1(never)), never);
+    QStringList elements, attributes;
+    ReadHtmlTags(dom, elements, attributes);
+    QVERIFY(!elements.contains("script"));
 }
 
 QTEST_MAIN(TestHtmlPage)
