@@ -173,9 +173,11 @@ std::string FormatCheckHtml(const std::vector<CheckedEntry>& entries,
             return e.check.verdict == Verdict::NoEntry;
         }));
 
+    // A message without an entry is no entry: it is counted on its own.
+    const std::size_t entryCount = entries.size() - withoutEntry;
     std::string out = PageHead;
-    out += "<p>" + std::to_string(entries.size()) +
-           (entries.size() == 1 ? " inzending" : " inzendingen") + ": " +
+    out += "<p>" + std::to_string(entryCount) +
+           (entryCount == 1 ? " inzending" : " inzendingen") + ": " +
            std::to_string(readCount) + " gelezen, " + std::to_string(refusedCount - withoutEntry) +
            " geweigerd" +
            (withoutEntry == 0

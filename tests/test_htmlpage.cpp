@@ -412,7 +412,9 @@ void TestHtmlPage::mailboxPageInTheBrowser() {
     QVERIFY(!page.isEmpty());
     const QString dom = DumpDom(dir, page);
     QVERIFY(dom.contains("</html>"));
-    QVERIFY(dom.contains("17 gelezen, 3 geweigerd, 3 berichten zonder inzending"));
+    // Messages without an entry are counted apart from the entries.
+    QVERIFY(dom.contains(
+        "<p>20 inzendingen: 17 gelezen, 3 geweigerd, 3 berichten zonder inzending."));
     QVERIFY2(dom.contains("<tr><td class=\"getal\">1</td><th scope=\"row\">Chlo\u00EB Smit</th>"
                           "<td>Lyceum Oost</td>"),
              qPrintable(dom.left(3000)));
