@@ -583,11 +583,15 @@ void TestCheckMail::keepsMemoryBounded() {
         }
         f.write(EntryPart("G", "na.txt") + "--G--\n" + NextMessage());
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory waits in quarantine, so a peak says
+    // nothing about the reader; the plain build measures it.
     const long baseline = PeakKilobytes(small);
     const long peak = PeakKilobytes(large);
     QVERIFY(baseline > 0);
     QVERIFY2(peak < baseline + 40 * 1024,
              qPrintable(QStringLiteral("%1 kB against %2 kB").arg(peak).arg(baseline)));
+#endif
     const CommandRun r = Check({large});
     QVERIFY2(r.out.contains("Daarna, 2026-03-02 10:00, daarna.txt"), r.out.constData());
 }
