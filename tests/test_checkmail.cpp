@@ -35,9 +35,9 @@ CommandRun Check(const QStringList& arguments, const QString& folder = MailFolde
     return RunTelmaris(QStringList{QStringLiteral("check")} + arguments, setup);
 }
 
-// The largest resident size of one run of `telmaris check FILE`, in kB; its
+// (Unused under AddressSanitizer.) The largest resident size of one run of `telmaris check FILE`, in kB; its
 // output goes nowhere.
-long PeakKilobytes(const QString& file) {
+[[maybe_unused]] long PeakKilobytes(const QString& file) {
     const QByteArray program = TELMARIS_BINARY;
     const QByteArray path = QFile::encodeName(file);
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("check"),
