@@ -35,8 +35,8 @@ CommandRun Check(const QStringList& arguments, const QString& folder = MailFolde
     return RunTelmaris(QStringList{QStringLiteral("check")} + arguments, setup);
 }
 
-// (Unused under AddressSanitizer.) The largest resident size of one run of `telmaris check FILE`, in kB; its
-// output goes nowhere.
+// The largest resident size of one run of `telmaris check FILE`, in kB; its
+// output goes nowhere. (Unused under AddressSanitizer.)
 [[maybe_unused]] long PeakKilobytes(const QString& file) {
     const QByteArray program = TELMARIS_BINARY;
     const QByteArray path = QFile::encodeName(file);
