@@ -71,7 +71,7 @@ std::string WriteErrorText(int error) {
     }
 }
 
-static std::string KindText(mode_t mode) {
+std::string FileKindText(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "een map";
     }
@@ -84,11 +84,11 @@ static std::string KindText(mode_t mode) {
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
         return "een apparaat";
     }
-    return "geen gewoon bestand";
+    return "iets anders";
 }
 
 std::string NotRegularFileText(mode_t mode) {
-    return "dit is geen gewoon bestand maar " + KindText(mode) + ".";
+    return "dit is geen gewoon bestand maar " + FileKindText(mode) + ".";
 }
 
 std::string CannotOpenText(int error) {

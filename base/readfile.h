@@ -14,6 +14,10 @@ std::string FileErrorText(int error);
 // The same for a file being written, in the words a writer needs (a full
 // disk, a read-only file system, a folder one may not write in).
 std::string WriteErrorText(int error);
+// What a file that is not a regular file is: "een map", "een pijp (FIFO)",
+// "een socket", "een apparaat" or "iets anders".
+std::string FileKindText(mode_t mode);
+
 // "dit is geen gewoon bestand maar een pijp (FIFO)." and the like.
 std::string NotRegularFileText(mode_t mode);
 // "het bestand kan niet worden geopend: <reason>."

@@ -230,9 +230,9 @@ void BenchMailbox(const std::vector<std::string>& paths, const std::string& fold
     std::vector<double> cpus;
     int status = 0;
     for (int round = 0; round < 5; ++round) {
-        double cpu = 0;
-        runs.push_back(RunProgram(TELMARIS_BINARY, {"check", mbox}, status, cpu));
-        cpus.push_back(cpu);
+        double runCpu = 0;
+        runs.push_back(RunProgram(TELMARIS_BINARY, {"check", mbox}, status, runCpu));
+        cpus.push_back(runCpu);
     }
     std::printf("telmaris check on that mailbox, end to end: median %.3f s wall, %.3f s CPU "
                 "(exit status %d)\n",

@@ -14,22 +14,6 @@
 
 namespace {
 
-std::string KindText(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "een map";
-    }
-    if (S_ISFIFO(mode)) {
-        return "een pijp (FIFO)";
-    }
-    if (S_ISSOCK(mode)) {
-        return "een socket";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "een apparaat";
-    }
-    return "iets anders";
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -65,7 +49,7 @@ std::string ResolveTarget(const std::string& path, std::string& target, bool& ex
         st = link;
     }
     if (!S_ISREG(st.st_mode)) {
-        return "dit is geen gewoon bestand maar " + KindText(st.st_mode) +
+        return "dit is geen gewoon bestand maar " + FileKindText(st.st_mode) +
                "; dat wordt niet vervangen";
     }
     exists = true;
